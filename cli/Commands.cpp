@@ -1,0 +1,298 @@
+// The commands of vantrel-cli. Each starts from the state of a freshly started window and runs
+// the same operations, in the same order, as a user clicking its buttons would.
+#include "cli/Commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "cli/CliUserInterface.h"
+#include "device/Transfer.h"
+#include "files/PictureFiles.h"
+#include "files/SectionFiles.h"
+#include "logo/LogoCodec.h"
+
+namespace vantrel::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vantrel-cli info SECTION\n"
+    "       vantrel-cli pack OUT [--from SECTION] [--start PICTURE] [--shutdown PICTURE]\n"
+    "       vantrel-cli unpack SECTION [--start OUT.bmp] [--shutdown OUT.bmp]\n"
+    "       vantrel-cli download --port COMn OUT\n"
+    "       vantrel-cli upload --port COMn SECTION\n"
+    "       vantrel-cli --help | --version\n";
+
+constexpr const char* kHelp =
+    "Vantrel's command-line tool: edits the start-up and shut-down logos of the device's logo\n"
+    "section (NVM entry 1/3) exactly as the Vantrel window does.\n"
+    "\n"
+    "Commands:\n"
+    "  info SECTION     load a section file and describe its two logo blocks\n"
+    "                     vantrel-cli info 01-03.sec\n"
+    "  pack OUT         build a section file: load --from (a section file), then load --start\n"
+    "                   and --shutdown (BMP pictures, cut to 96 x 92, four greys), save OUT\n"
+    "                     vantrel-cli pack 01-03.sec --from old.sec --start boot.bmp\n"
+    "  unpack SECTION   save the logos of a section file as BMP files\n"
+    "                     vantrel-cli unpack 01-03.sec --start boot.bmp --shutdown bye.bmp\n"
+    "  download         read the logo section from the device into a section file\n"
+    "                     vantrel-cli download --port COM4 01-03.sec\n"
+    "  upload           write a section file into the device (erases the entry first)\n"
+    "                     vantrel-cli upload --port COM4 01-03.sec\n"
+    "\n"
+    "Ports COM1 to COM6 map to /dev/ttyS0 to /dev/ttyS5, or to the device named by the\n"
+    "environment variable GBP_COMn (for example GBP_COM4=/dev/ttyUSB0).\n"
+    "\n"
+    "Messages go to standard error, one line each, as the window would show them.\n"
+    "Exit status: 0 done; 1 done, but a logo block failed its header test (\"Invalid format !\");\n"
+    "2 an error stopped the command (no output file was created or changed); 64 wrong usage.\n";
+
+constexpr const char* kVersion = "vantrel-cli 1.1\n";
+
+struct CommandLine {
+    std::string command;
+    std::vector<std::string> operands;
+    std::map<std::string, std::string> options;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+// The options each command takes; every one of them takes a value.
+const std::map<std::string, std::vector<std::string>> kCommandOptions = {
+    {"info", {}},
+    {"pack", {"--from", "--start", "--shutdown"}},
+    {"unpack", {"--start", "--shutdown"}},
+    {"download", {"--port"}},
+    {"upload", {"--port"}},
+};
+
+CommandLine Parse(std::span<const std::string> args) {
+    CommandLine line;
+    line.command = args[0];
+    const auto known = kCommandOptions.find(line.command);
+    if (known == kCommandOptions.end()) {
+        throw UsageError{"unknown command '" + line.command + "'"};
+    }
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() > 1 && arg[0] == '-') {
+            const auto& allowed = known->second;
+            if (std::find(allowed.begin(), allowed.end(), arg) == allowed.end()) {
+                throw UsageError{"unknown option '" + arg + "' for " + line.command};
+            }
+            if (i + 1 >= args.size()) {
+                throw UsageError{"option '" + arg + "' needs a value"};
+            }
+            if (!line.options.emplace(arg, args[++i]).second) {
+                throw UsageError{"option '" + arg + "' given twice"};
+            }
+        } else {
+            line.operands.push_back(arg);
+        }
+    }
+    if (line.operands.size() != 1) {
+        throw UsageError{line.command + " takes exactly one file name"};
+    }
+    return line;
+}
+
+std::optional<std::string> Option(const CommandLine& line, const std::string& name) {
+    const auto it = line.options.find(name);
+    return it == line.options.end() ? std::nullopt : std::optional(it->second);
+}
+
+// "COM1" to "COM6", in any letter case, as the window's port selector offers them.
+std::uint8_t ParsePort(const CommandLine& line) {
+    const std::optional<std::string> port = Option(line, "--port");
+    if (!port) {
+        throw UsageError{line.command + " needs --port COMn"};
+    }
+    std::string upper = *port;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (upper.size() != 4 || upper.compare(0, 3, "COM") != 0 || upper[3] < '1' || upper[3] > '6') {
+        throw UsageError{"unknown port '" + *port + "': use COM1 to COM6"};
+    }
+    return static_cast<std::uint8_t>(upper[3] - '0');
+}
+
+// One run of a command: a freshly started editor, and the record of what went wrong.
+class Session {
+public:
+    explicit Session(std::ostream& err) : m_ui(err) {
+        m_state.setCaptionListener([this](const std::string& caption) {
+            if (caption == kInvalidFormatCaption) {
+                m_invalidBlock = true;
+                m_ui.report(caption);
+            }
+        });
+        FormCreate(m_state);
+    }
+
+    EditorState& state() { return m_state; }
+
+    // Runs one button's operation with `path` as the dialog's answer. False when it failed.
+    bool run(FileDialog dialog, const std::string& path, const std::function<void()>& operation) {
+        m_ui.willChoose(dialog, path);
+        return run(operation);
+    }
+    bool run(const std::function<void()>& operation) {
+        return RunHandler(m_ui, operation) && !m_ui.failed();
+    }
+
+    int exitStatus() const {
+        if (m_ui.failed()) {
+            return kExitFailed;
+        }
+        return m_invalidBlock ? kExitInvalidBlock : kExitOk;
+    }
+
+    CliUserInterface& ui() { return m_ui; }
+
+private:
+    CliUserInterface m_ui;
+    EditorState m_state;
+    bool m_invalidBlock = false;
+};
+
+int Info(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    Session session(err);
+    EditorState& state = session.state();
+    if (!session.run(FileDialog::opensec, line.operands[0],
+                     [&] { LoadSection(state, session.ui()); })) {
+        return kExitFailed;
+    }
+    for (LogoSlot slot : {kStartupSlot, kShutdownSlot}) {
+        const std::uint32_t offset = BlockOffset(state.section, slot);
+        const unsigned width = state.section[offset];
+        const unsigned height = state.section[offset + 1];
+        const unsigned reserved = state.section[offset + 2];
+        out << "slot " << unsigned{slot} << ": offset " << offset << " width " << width
+            << " height " << height << " reserved " << reserved;
+        if (IsValidBlockHeader(state.section[offset], state.section[offset + 1],
+                               state.section[offset + 2])) {
+            out << " size " << state.slot(slot).BlockSize << " valid\n";
+        } else {
+            out << " invalid\n";
+        }
+    }
+    out << "section length " << state.sectionLength() << '\n';
+    return session.exitStatus();
+}
+
+int Pack(const CommandLine& line, std::ostream& err) {
+    Session session(err);
+    EditorState& state = session.state();
+    CliUserInterface& ui = session.ui();
+    if (const auto from = Option(line, "--from");
+        from && !session.run(FileDialog::opensec, *from, [&] { LoadSection(state, ui); })) {
+        return kExitFailed;
+    }
+    if (const auto start = Option(line, "--start");
+        start && !session.run(FileDialog::openpic, *start, [&] { LoadBmp(state, ui, 1); })) {
+        return kExitFailed;
+    }
+    if (const auto shutdown = Option(line, "--shutdown");
+        shutdown && !session.run(FileDialog::openpic, *shutdown, [&] { LoadBmp(state, ui, 2); })) {
+        return kExitFailed;
+    }
+    if (!session.run(FileDialog::savesec, line.operands[0], [&] { SaveSection(state, ui); })) {
+        return kExitFailed;
+    }
+    return session.exitStatus();
+}
+
+int Unpack(const CommandLine& line, std::ostream& err) {
+    Session session(err);
+    EditorState& state = session.state();
+    CliUserInterface& ui = session.ui();
+    if (!session.run(FileDialog::opensec, line.operands[0], [&] { LoadSection(state, ui); })) {
+        return kExitFailed;
+    }
+    const std::pair<LogoSlot, const char*> outputs[] = {{1, "--start"}, {2, "--shutdown"}};
+    for (const auto& [slot, option] : outputs) {
+        const auto path = Option(line, option);
+        const std::uint32_t offset = BlockOffset(state.section, slot);
+        // A slot whose block was refused shows no logo of this section: nothing to write.
+        if (!path || !IsValidBlockHeader(state.section[offset], state.section[offset + 1],
+                                         state.section[offset + 2])) {
+            continue;
+        }
+        if (!session.run(FileDialog::savepicdlg, *path, [&] { SaveBmp(state, ui, slot); })) {
+            return kExitFailed;
+        }
+    }
+    return session.exitStatus();
+}
+
+int Download(const CommandLine& line, std::ostream& err) {
+    const std::uint8_t port = ParsePort(line);
+    Session session(err);
+    EditorState& state = session.state();
+    CliUserInterface& ui = session.ui();
+    if (!session.run([&] { vantrel::Download(state, ui, port); })) {
+        return kExitFailed;
+    }
+    if (!session.run(FileDialog::savesec, line.operands[0], [&] { SaveSection(state, ui); })) {
+        return kExitFailed;
+    }
+    return session.exitStatus();
+}
+
+int Upload(const CommandLine& line, std::ostream& err) {
+    const std::uint8_t port = ParsePort(line);
+    Session session(err);
+    EditorState& state = session.state();
+    CliUserInterface& ui = session.ui();
+    if (!session.run(FileDialog::opensec, line.operands[0], [&] { LoadSection(state, ui); })) {
+        return kExitFailed;
+    }
+    if (!session.run([&] { vantrel::Upload(state, ui, port); })) {
+        return kExitFailed;
+    }
+    return session.exitStatus();
+}
+
+}  // namespace
+
+int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << kUsage;
+        return kExitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        out << kUsage << '\n' << kHelp;
+        return kExitOk;
+    }
+    if (args[0] == "--version") {
+        out << kVersion;
+        return kExitOk;
+    }
+    try {
+        const CommandLine line = Parse(args);
+        if (line.command == "info") {
+            return Info(line, out, err);
+        }
+        if (line.command == "pack") {
+            return Pack(line, err);
+        }
+        if (line.command == "unpack") {
+            return Unpack(line, err);
+        }
+        if (line.command == "download") {
+            return Download(line, err);
+        }
+        return Upload(line, err);
+    } catch (const UsageError& error) {
+        err << "vantrel-cli: " << error.message << '\n' << kUsage;
+        return kExitUsage;
+    }
+}
+
+}  // namespace vantrel::cli
