@@ -1,0 +1,223 @@
+// vantrel-cli end to end on small fixtures: output forms, exit statuses, no output on failure,
+// and pack / unpack round trips.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "cli/Commands.h"
+
+namespace vantrel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result Run(std::vector<std::string> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCommandLine(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+void Write(const fs::path& path, const Bytes& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes Read(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), {});
+}
+
+void PutLe(Bytes& bytes, std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) {
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+// A 24-bit bottom-up BMP whose pixel (x, y) has the colour color(x, y), packed 0x00BBGGRR.
+template <typename ColorAt>
+Bytes Bmp24(int width, int height, ColorAt color) {
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    Bytes bytes(54 + stride * static_cast<std::size_t>(height), 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    PutLe(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
+    PutLe(bytes, 10, 54, 4);
+    PutLe(bytes, 14, 40, 4);
+    PutLe(bytes, 18, static_cast<std::uint32_t>(width), 4);
+    PutLe(bytes, 22, static_cast<std::uint32_t>(height), 4);
+    PutLe(bytes, 26, 1, 2);
+    PutLe(bytes, 28, 24, 2);
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = 54 + stride * static_cast<std::size_t>(height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = color(x, y);
+            const std::size_t at = row + static_cast<std::size_t>(x) * 3;
+            bytes[at] = static_cast<std::uint8_t>(c >> 16);     // blue
+            bytes[at + 1] = static_cast<std::uint8_t>(c >> 8);  // green
+            bytes[at + 2] = static_cast<std::uint8_t>(c);       // red
+        }
+    }
+    return bytes;
+}
+
+// Two valid blocks: a 96 × 92 logo and a 4 × 2 logo behind it.
+Bytes TwoLogoSection() {
+    Bytes section = {96, 92, 0};
+    for (int i = 0; i < 92 * 24; ++i) {
+        section.push_back(static_cast<std::uint8_t>(i * 13));
+    }
+    const Bytes block2 = {4, 2, 0, 0x1B, 0xE4};
+    section.insert(section.end(), block2.begin(), block2.end());
+    return section;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir =
+            fs::temp_directory_path() /
+            ("vantrel-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+
+    fs::path m_dir;
+};
+
+TEST_F(CliTest, InfoDescribesBothBlocks) {
+    Write(path("two.sec"), TwoLogoSection());
+    const Result r = Run({"info", path("two.sec")});
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_EQ(r.out,
+              "slot 1: offset 0 width 96 height 92 reserved 0 size 2211 valid\n"
+              "slot 2: offset 2211 width 4 height 2 reserved 0 size 5 valid\n"
+              "section length 2216\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliTest, InfoReportsAnInvalidBlockWithStatus1) {
+    Bytes section = TwoLogoSection();
+    section[2211] = 200;
+    section[2212] = 10;
+    Write(path("bad.sec"), section);
+    const Result r = Run({"info", path("bad.sec")});
+    EXPECT_EQ(r.status, kExitInvalidBlock);
+    EXPECT_EQ(r.out,
+              "slot 1: offset 0 width 96 height 92 reserved 0 size 2211 valid\n"
+              "slot 2: offset 2211 width 200 height 10 reserved 0 invalid\n"
+              "section length 2211\n");
+    EXPECT_EQ(r.err, "vantrel-cli: Invalid format !\n");
+}
+
+TEST_F(CliTest, ErrorsGoToStandardErrorWithStatus2) {
+    const Result missing = Run({"info", path("missing.sec")});
+    EXPECT_EQ(missing.status, kExitFailed);
+    EXPECT_EQ(missing.err, "vantrel-cli: File not found.\n");
+    EXPECT_EQ(missing.out, "");
+
+    Write(path("photo.jpg"), {1, 2, 3});
+    const Result jpg = Run({"pack", path("out.sec"), "--start", path("photo.jpg")});
+    EXPECT_EQ(jpg.status, kExitFailed);
+    EXPECT_EQ(jpg.err, "vantrel-cli: Unknown picture file extension (.jpg)\n");
+    EXPECT_FALSE(fs::exists(path("out.sec")));  // no output from a failed command
+}
+
+TEST_F(CliTest, FailedPackLeavesAnExistingOutputUnchanged) {
+    const Bytes old = {1, 2, 3, 4};
+    Write(path("out.sec"), old);
+    const Result r = Run({"pack", path("out.sec"), "--from", path("missing.sec")});
+    EXPECT_EQ(r.status, kExitFailed);
+    EXPECT_EQ(Read(path("out.sec")), old);
+}
+
+TEST_F(CliTest, PackUnpackPackGivesTheSameSection) {
+    // Colours on every side of the thresholds, and a width that is not a multiple of 4.
+    Write(path("start.bmp"), Bmp24(50, 30, [](int x, int y) {
+              return static_cast<std::uint32_t>((x * 5 + y * 3) % 256) * 0x010101u;
+          }));
+    Write(path("shutdown.bmp"),
+          Bmp24(200, 150, [](int x, int y) { return (x + y) % 3 == 0 ? 0xFF0000u : 0x00FFFFu; }));
+    ASSERT_EQ(Run({"pack", path("a.sec"), "--start", path("start.bmp"), "--shutdown",
+                   path("shutdown.bmp")})
+                  .status,
+              kExitOk);
+    const Bytes first = Read(path("a.sec"));
+    ASSERT_EQ(first.size(), 393u + 2211u);
+    EXPECT_EQ(first[0], 52);
+
+    ASSERT_EQ(Run({"unpack", path("a.sec"), "--start", path("s.bmp"), "--shutdown", path("d.bmp")})
+                  .status,
+              kExitOk);
+    ASSERT_EQ(
+        Run({"pack", path("b.sec"), "--start", path("s.bmp"), "--shutdown", path("d.bmp")}).status,
+        kExitOk);
+    EXPECT_EQ(Read(path("b.sec")), first);
+
+    // Replacing only the shut-down logo keeps the start-up block as it was.
+    ASSERT_EQ(
+        Run({"pack", path("c.sec"), "--from", path("a.sec"), "--shutdown", path("s.bmp")}).status,
+        kExitOk);
+    const Bytes third = Read(path("c.sec"));
+    ASSERT_EQ(third.size(), 393u + 393u);
+    EXPECT_TRUE(std::equal(first.begin(), first.begin() + 393, third.begin()));
+    EXPECT_TRUE(std::equal(first.begin(), first.begin() + 393, third.begin() + 393));
+}
+
+TEST_F(CliTest, UnpackWritesNoFileForAnInvalidBlock) {
+    Bytes section = TwoLogoSection();
+    section[0] = 97;  // block 1 fails; block 2 is still found at 3 + 92 × 24
+    Write(path("bad.sec"), section);
+    const Result r =
+        Run({"unpack", path("bad.sec"), "--start", path("s.bmp"), "--shutdown", path("d.bmp")});
+    EXPECT_EQ(r.status, kExitInvalidBlock);
+    EXPECT_FALSE(fs::exists(path("s.bmp")));
+    EXPECT_TRUE(fs::exists(path("d.bmp")));
+}
+
+TEST_F(CliTest, WrongCommandLinesGiveUsageAndStatus64) {
+    const std::vector<std::vector<std::string>> lines = {
+        {},
+        {"frobnicate"},
+        {"info"},
+        {"info", "a", "b"},
+        {"pack", "out.sec", "--port", "COM4"},
+        {"pack", "out.sec", "--start"},
+        {"pack", "out.sec", "--start", "a.bmp", "--start", "b.bmp"},
+        {"download", "out.sec"},
+        {"download", "--port", "COM7", "out.sec"},
+        {"upload", "--port", "LPT1", "in.sec"},
+    };
+    for (const auto& line : lines) {
+        const Result r = Run(line);
+        EXPECT_EQ(r.status, kExitUsage) << ::testing::PrintToString(line);
+        EXPECT_NE(r.err.find("usage: vantrel-cli"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists("out.sec"));
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.status, kExitOk);
+    for (const char* word : {"info", "pack", "unpack", "download", "upload", "GBP_COM"}) {
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    }
+    EXPECT_EQ(Run({"--version"}).out, "vantrel-cli 1.1\n");
+}
+
+}  // namespace
+}  // namespace vantrel::cli
