@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace vantrel {
 
@@ -148,6 +149,75 @@ int ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> b
         ::unlink(temporary.c_str());
     }
     return error;
+}
+
+int CheckReplaceable(const std::string& path) {
+    const std::string target = WriteTarget(path);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0) {
+        // A missing file is what a save creates; a missing folder shows up in the write.
+        return errno == ENOENT ? 0 : errno;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return EISDIR;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return EACCES;
+    }
+    // The rename would replace a write-protected file in a writable folder; the user protected
+    // it, so it is refused as the open for writing of the file itself would be.
+    Descriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) {
+        return errno;
+    }
+    return file.close();
+}
+
+std::string IoErrorMessage(int error, bool folderExists) {
+    // The codes of the platform's I/O check, and its wording of them.
+    constexpr std::string_view kFileNotFound = "File not found";           // 2
+    constexpr std::string_view kInvalidFilename = "Invalid filename";      // 3
+    constexpr std::string_view kTooManyOpenFiles = "Too many open files";  // 4
+    constexpr std::string_view kAccessDenied = "File access denied";       // 5
+    switch (error) {
+        case kShortRead:
+            return "Read beyond end of file";
+        case kShortWrite:
+        case ENOSPC:
+        case EDQUOT:
+            return "Disk full";
+        case ENOENT:
+            return std::string(folderExists ? kFileNotFound : kInvalidFilename);
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return std::string(kInvalidFilename);
+        case EMFILE:
+        case ENFILE:
+            return std::string(kTooManyOpenFiles);
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+            return std::string(kAccessDenied);
+        default:
+            // Shown with this system's own number: it is not one of the platform's codes even
+            // where the numbers meet (EIO is 5 here, yet no refused access).
+            return "I/O error " + std::to_string(error);
+    }
+}
+
+std::string IoErrorMessageFor(int error, const std::string& path) {
+    bool folderExists = false;
+    if (!path.empty()) {
+        const std::size_t slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : path.substr(0, slash);
+        struct stat info {};
+        folderExists = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
+    return IoErrorMessage(error, folderExists);
 }
 
 }  // namespace vantrel

@@ -25,4 +25,18 @@ int ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std
 // Returns 0, an errno value, or kShortWrite.
 int ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// Whether a save may replace what `path` names: 0 when nothing is there yet or it is a regular
+// file this process may open for writing. A folder gives EISDIR, any other kind of file (a
+// device, a pipe) EACCES, so that a replacing write never renames over one. Nothing is changed.
+int CheckReplaceable(const std::string& path);
+
+// The message the user reads for a failed file step. `error` is an outcome of the functions
+// above (an errno value, kShortRead or kShortWrite); `folderExists` tells whether the folder
+// that should hold the file exists, which separates a missing file ("File not found") from a
+// missing path ("Invalid filename"), both ENOENT here.
+std::string IoErrorMessage(int error, bool folderExists);
+
+// IoErrorMessage for a step on `path`, looking up whether its folder exists.
+std::string IoErrorMessageFor(int error, const std::string& path);
+
 }  // namespace vantrel
