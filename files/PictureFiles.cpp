@@ -1,15 +1,81 @@
-// Placeholder until picture files are written.
+// Load BMP and Save BMP of a slot, on top of the picture file reader and the BMP writer.
 #include "files/PictureFiles.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/BmpCodec.h"
+#include "files/FileIo.h"
+#include "files/PictureFile.h"
 #include "logo/Error.h"
+#include "logo/LogoCodec.h"
 
 namespace vantrel {
 
-void LoadBmp(EditorState&, UserInterface&, LogoSlot) {
-    throw Error("Load BMP is not built yet");
+namespace {
+
+// Keeps a slot's "Load BMP" disabled while its load runs and enables it again however the load
+// ends.
+class LoadButtonGuard {
+public:
+    LoadButtonGuard(EditorState& state, LogoSlot slot)
+        : m_enabled(state.loadBmpEnabled[slot == kShutdownSlot ? 1 : 0]) {
+        m_enabled = false;
+    }
+    LoadButtonGuard(const LoadButtonGuard&) = delete;
+    LoadButtonGuard& operator=(const LoadButtonGuard&) = delete;
+    ~LoadButtonGuard() { m_enabled = true; }
+
+private:
+    bool& m_enabled;
+};
+
+}  // namespace
+
+void LoadBmp(EditorState& state, UserInterface& ui, LogoSlot slot) {
+    const std::optional<std::string> path = ui.execute(FileDialog::openpic);
+    if (!path) {
+        return;
+    }
+    LoadButtonGuard guard(state, slot);
+
+    // Read and checked in full before the control changes, so that a failed load leaves the
+    // control, its size and the slot exactly as they were. Icons and metafiles load but have no
+    // pixels to pack; they are refused here rather than by the encoder, which would otherwise
+    // meet them after the control and the slot's sizes had already changed.
+    Picture picture = LoadPictureFile(*path);
+    if (!picture.isBitmap()) {
+        throw Error(kNotABitmapMessage);
+    }
+
+    PictureControl& control = state.image(slot);
+    control.width = std::min(picture.width(), kLogoAreaWidth);
+    control.height = std::min(picture.height(), kLogoAreaHeight);
+    control.picture = std::move(picture);
+    state.slot(slot).LogoWidth = static_cast<std::uint8_t>(control.width);
+    state.slot(slot).LogoHeight = static_cast<std::uint8_t>(control.height);
+    state.saveBmpEnabled[slot == kShutdownSlot ? 1 : 0] = true;
+
+    EncodeLogo(state, slot);
+    // Block 2 starts right behind block 1, whose size may just have changed: pack slot 2's
+    // picture again at its new place.
+    if (slot == kStartupSlot && state.image(kShutdownSlot).width != 0) {
+        EncodeLogo(state, kShutdownSlot);
+    }
 }
-void SaveBmp(EditorState&, UserInterface&, LogoSlot) {
-    throw Error("Save BMP is not built yet");
+
+void SaveBmp(EditorState& state, UserInterface& ui, LogoSlot slot) {
+    const std::optional<std::string> path = ui.execute(FileDialog::savepicdlg);
+    if (!path) {
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = EncodeBmp(state.image(slot).picture);
+    if (ReplaceFileContents(*path, bytes) != 0) {
+        throw Error("Cannot create file " + *path);
+    }
 }
 
 }  // namespace vantrel

@@ -1,0 +1,42 @@
+// Picture files as Load BMP reads them: the kind is chosen by the file name's extension alone,
+// then the content is checked for that kind. Free of Qt, for the command-line tool and fuzzers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "logo/Picture.h"
+
+namespace vantrel {
+
+enum class PictureFileKind { Bitmap, Icon, EnhancedMetafile, Metafile };
+
+inline constexpr const char* kInvalidIconMessage = "Icon image is not valid";
+inline constexpr const char* kInvalidMetafileMessage = "Metafile is not valid";
+
+// Files longer than this are refused as not valid for their kind without being read.
+inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{128} << 20;
+
+// The extension of the file name at the end of `path`, without its dot and spelled as the name
+// spells it; empty for a name without one. Dots in folder names do not count.
+std::string PictureFileExtension(std::string_view path);
+
+// The kind that an extension names (bmp, ico, emf, wmf in any letter case); nothing otherwise.
+std::optional<PictureFileKind> PictureFileKindFor(std::string_view extension);
+
+// Decodes a file's content as `kind`. A bitmap gives its pixels (DecodeBmp); an icon or a
+// metafile whose headers hold up gives a picture of that kind and its size, without pixels.
+// Throws Error with "Stream read error" when a .bmp, .ico or .emf file ends before its headers
+// or data do, else with the kind's "... is not valid" message.
+Picture DecodePictureFile(PictureFileKind kind, std::span<const std::uint8_t> bytes);
+
+// Loads the picture file at `path`. Throws Error with, in this order of testing:
+// "Unknown picture file extension (.<ext>)" for an extension other than the four kinds,
+// "Cannot open file <path>" when it cannot be opened or read, then DecodePictureFile's messages.
+Picture LoadPictureFile(const std::string& path);
+
+}  // namespace vantrel
