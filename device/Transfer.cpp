@@ -1,15 +1,127 @@
-// Placeholder until the device link is written.
+// Download and Upload: the logo section moved to and from NVM entry 1/3 of the device through
+// GBPCtrl, with the caption as status line and device failures shown in "Error" boxes.
 #include "device/Transfer.h"
 
-#include "logo/Error.h"
+#include <memory>
+#include <string>
+
+#include "device/GBPCtrl.h"
+#include "logo/LogoCodec.h"
+#include "logo/LogoSection.h"
 
 namespace vantrel {
+namespace {
 
-void Download(EditorState&, UserInterface&, std::uint8_t) {
-    throw Error("Download is not built yet");
+constexpr std::uint8_t kLogoSectionNumber = 1;
+constexpr std::uint8_t kLogoEntryNumber = 3;
+constexpr const char* kErrorTitle = "Error";
+
+// Returns the caption to WindowTitle when the operation ends, however it ends.
+class TitleOnExit {
+public:
+    explicit TitleOnExit(EditorState& state) : m_state(state) {}
+    ~TitleOnExit() {
+        try {
+            m_state.setCaption(WindowTitle);
+        } catch (...) {
+            // A caption listener that fails must not turn an unwinding into termination.
+        }
+    }
+    TitleOnExit(const TitleOnExit&) = delete;
+    TitleOnExit& operator=(const TitleOnExit&) = delete;
+
+private:
+    EditorState& m_state;
+};
+
+// Holds GBP mode open from a successful InitGBPMode: close() ends it on the normal path, the
+// destructor when an exception leaves the operation. EndGBPMode runs exactly once either way.
+class GbpMode {
+public:
+    GbpMode() = default;
+    ~GbpMode() { close(); }
+    GbpMode(const GbpMode&) = delete;
+    GbpMode& operator=(const GbpMode&) = delete;
+
+    void close() {
+        if (m_open) {
+            m_open = false;
+            GBPCtrl::EndGBPMode();
+        }
+    }
+
+private:
+    bool m_open = true;
+};
+
+void ShowError(UserInterface& ui, const char* text) {
+    ui.messageBox(text, kErrorTitle);
 }
-void Upload(EditorState&, UserInterface&, std::uint8_t) {
-    throw Error("Upload is not built yet");
+
+void DecodeBothSlots(EditorState& state) {
+    DecodeLogo(state, kStartupSlot);
+    DecodeLogo(state, kShutdownSlot);
+}
+
+}  // namespace
+
+void Download(EditorState& state, UserInterface& ui, std::uint8_t port) {
+    TitleOnExit title(state);
+    state.setCaption("Initializing GBP mode ...");
+    if (GBPCtrl::InitGBPMode(port) != 0) {
+        ShowError(ui, "Unable to initialize GBP mode");
+        return;
+    }
+    GbpMode mode;
+    // The entry lands in a buffer of its own, so that a failed read leaves the section, the
+    // pictures and the buttons as they were. Bytes the read does not store stay zero.
+    auto received = std::make_unique<SectionBuffer>();
+    ResetSection(*received);
+    state.setCaption("Reading NVM entry ...");
+    const std::int32_t read = GBPCtrl::ReadNVMFile(kLogoSectionNumber, kLogoEntryNumber,
+                                                   received->data(), kSectionBufferSize);
+    if (read != 0) {
+        ShowError(ui, "Unable to read NVM entry");
+    }
+    state.setCaption("Closing GBP mode ...");
+    mode.close();
+    if (read != 0) {
+        return;
+    }
+    ResetSection(state.section);
+    state.section = *received;
+    DecodeBothSlots(state);
+    state.saveBmpEnabled = {true, true};
+}
+
+void Upload(EditorState& state, UserInterface& ui, std::uint8_t port) {
+    TitleOnExit title(state);
+    // Before any section has been decoded both block sizes are 0: erasing the entry and
+    // writing nothing would only destroy the device's logos.
+    if (state.sectionLength() == 0) {
+        ShowError(ui, "No logo section to upload");
+        return;
+    }
+    state.setCaption("Initializing GBP mode ...");
+    if (GBPCtrl::InitGBPMode(port) != 0) {
+        ShowError(ui, "Unable to initialize GBP mode");
+        return;
+    }
+    GbpMode mode;
+    state.setCaption("Erasing NVM entry ...");
+    if (GBPCtrl::ClearNVMFile(kLogoSectionNumber, kLogoEntryNumber) != 0) {
+        // Writing after a failed erase would append to whatever the entry still holds.
+        ShowError(ui, "Unable to erase NVM entry");
+    } else {
+        state.setCaption("Writing NVM entry ...");
+        if (GBPCtrl::WriteNVMFile(kLogoSectionNumber, kLogoEntryNumber, state.section.data(),
+                                  state.sectionLength()) != 0) {
+            ShowError(ui, "Unable to write NVM entry");
+        }
+    }
+    state.setCaption("Closing GBP mode ...");
+    mode.close();
+    DecodeBothSlots(state);
 }
 
 }  // namespace vantrel
