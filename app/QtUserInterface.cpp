@@ -1,0 +1,132 @@
+// Qt's file dialogs and message boxes behind the operations' UserInterface.
+#include "app/QtUserInterface.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <utility>
+#include <vector>
+
+#include "logo/EditorState.h"
+
+namespace vantrel::app {
+namespace {
+
+struct DialogDesign {
+    const char* title;
+    // Each entry: the description the user reads, then the patterns it stands for. Qt takes
+    // patterns separated by spaces from the last parentheses, so the shown text keeps its own
+    // parentheses and Qt is told to hide the pattern part.
+    std::vector<std::pair<const char*, const char*>> filters;
+    const char* defaultSuffix;
+    QFileDialog::AcceptMode acceptMode;
+};
+
+const DialogDesign& Design(FileDialog dialog) {
+    static const DialogDesign openpic{"Load picture",
+                                      {{"All (*.dib;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)",
+                                        "*.dib *.jpg *.jpeg *.bmp *.ico *.emf *.wmf"},
+                                       {"Device Independent Bitmap (*.dib)", "*.dib"},
+                                       {"JPEG Image File (*.jpg)", "*.jpg"},
+                                       {"JPEG Image File (*.jpeg)", "*.jpeg"},
+                                       {"Bitmaps (*.bmp)", "*.bmp"}},
+                                      "bmp",
+                                      QFileDialog::AcceptOpen};
+    static const DialogDesign savepicdlg{
+        "Save file", {{"Bitmaps (*.bmp)", "*.bmp"}}, "bmp", QFileDialog::AcceptSave};
+    // "Any file" means every name; "*.*" would leave out names without a dot here.
+    static const DialogDesign opensec{
+        "Load section file",
+        {{"Section 01-03 (Logos)", "01-03.sec"}, {"Sections", "*.sec"}, {"Any file", "*"}},
+        "",
+        QFileDialog::AcceptOpen};
+    static const DialogDesign savesec{
+        "Save section",
+        {{"Section 01-03 (Logos)", "01-03.sec"}, {"Sections", "*.sec"}, {"Any file", "*"}},
+        "",
+        QFileDialog::AcceptSave};
+    switch (dialog) {
+        case FileDialog::openpic:
+            return openpic;
+        case FileDialog::savepicdlg:
+            return savepicdlg;
+        case FileDialog::opensec:
+            return opensec;
+        case FileDialog::savesec:
+            break;
+    }
+    return savesec;
+}
+
+std::size_t Index(FileDialog dialog) {
+    return static_cast<std::size_t>(dialog);
+}
+
+}  // namespace
+
+QtUserInterface::QtUserInterface(QWidget* window) : m_window(window) {}
+
+QFileDialog& QtUserInterface::fileDialog(FileDialog dialog) {
+    QFileDialog*& slot = m_dialogs[Index(dialog)];
+    if (slot != nullptr) {
+        return *slot;
+    }
+    const DialogDesign& design = Design(dialog);
+    slot = new QFileDialog(m_window, QString::fromUtf8(design.title));
+    slot->setOption(QFileDialog::DontUseNativeDialog);
+    slot->setOption(QFileDialog::HideNameFilterDetails);
+    slot->setAcceptMode(design.acceptMode);
+    // Open dialogs too accept a name that names no file; the operation reports it.
+    slot->setFileMode(QFileDialog::AnyFile);
+    if (design.acceptMode == QFileDialog::AcceptSave) {
+        slot->setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    QStringList filters;
+    for (const auto& [description, patterns] : design.filters) {
+        filters << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(description),
+                                                 QString::fromUtf8(patterns));
+    }
+    slot->setNameFilters(filters);
+    slot->setDefaultSuffix(QString::fromUtf8(design.defaultSuffix));
+    return *slot;
+}
+
+std::optional<std::string> QtUserInterface::execute(FileDialog dialog) {
+    QFileDialog& fileDialog = this->fileDialog(dialog);
+    Remembered& remembered = m_remembered[Index(dialog)];
+    if (!remembered.nameFilter.isEmpty()) {
+        fileDialog.selectNameFilter(remembered.nameFilter);
+    }
+    if (!remembered.fileName.isEmpty()) {
+        fileDialog.selectFile(remembered.fileName);
+    }
+    if (fileDialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList files = fileDialog.selectedFiles();
+    if (files.isEmpty() || files.front().isEmpty()) {
+        return std::nullopt;
+    }
+    remembered.fileName = files.front();
+    remembered.nameFilter = fileDialog.selectedNameFilter();
+    // The file layers open names as the system spells them.
+    return QFile::encodeName(remembered.fileName).toStdString();
+}
+
+void QtUserInterface::messageBox(const std::string& text, const std::string& title) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::Ok, m_window);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void QtUserInterface::errorBox(const std::string& text) {
+    QMessageBox box(QMessageBox::Critical,
+                    QString::fromUtf8(kApplicationTitle.data(),
+                                      static_cast<qsizetype>(kApplicationTitle.size())),
+                    QString::fromStdString(text), QMessageBox::Ok, m_window);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+}  // namespace vantrel::app

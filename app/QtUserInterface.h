@@ -1,0 +1,41 @@
+// The operations' dialogs and message boxes, shown with Qt's own (non-native) widgets so that
+// they look and behave the same on every desktop.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "logo/UserInterface.h"
+
+class QFileDialog;
+class QWidget;
+
+namespace vantrel::app {
+
+class QtUserInterface : public UserInterface {
+public:
+    // The dialogs and boxes are modal to `window`, which also owns the dialogs.
+    explicit QtUserInterface(QWidget* window);
+
+    std::optional<std::string> execute(FileDialog dialog) override;
+    void messageBox(const std::string& text, const std::string& title) override;
+    void errorBox(const std::string& text) override;
+
+    // The dialog behind `dialog`, made with its title, filters and options on first use.
+    QFileDialog& fileDialog(FileDialog dialog);
+
+private:
+    // What a dialog opens with the next time: the last file name and filter entry confirmed.
+    struct Remembered {
+        QString fileName;
+        QString nameFilter;
+    };
+
+    QWidget* m_window;
+    std::array<QFileDialog*, 4> m_dialogs{};
+    std::array<Remembered, 4> m_remembered{};
+};
+
+}  // namespace vantrel::app

@@ -1,0 +1,136 @@
+// Painting of the window's own elements.
+#include "app/WindowControls.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRadioButton>
+
+namespace vantrel::app {
+namespace {
+
+const QColor kOutline(0, 0, 0);
+// The two tones of an etched edge: the shadow line, then the highlight line beside it.
+const QColor kEtchShadow(0x80, 0x80, 0x80);
+const QColor kEtchHighlight(0xFF, 0xFF, 0xFF);
+
+}  // namespace
+
+QColor ColorFromBgr(std::uint32_t bgr) {
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+QImage ToImage(const Picture& picture) {
+    if (!picture.isBitmap() || picture.width() <= 0 || picture.height() <= 0) {
+        return {};
+    }
+    QImage image(picture.width(), picture.height(), QImage::Format_RGB32);
+    const std::vector<Color>& pixels = picture.pixels();
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const std::size_t row =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width());
+        for (int x = 0; x < picture.width(); ++x) {
+            const Color c = pixels[row + static_cast<std::size_t>(x)];
+            line[x] = qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                           static_cast<int>((c >> 16) & 0xFF));
+        }
+    }
+    return image;
+}
+
+Shape::Shape(Kind kind, const QColor& fill, QWidget* parent)
+    : QWidget(parent), m_kind(kind), m_fill(fill) {}
+
+void Shape::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+    if (m_kind == Kind::Rectangle) {
+        painter.fillRect(0, 0, w, h, m_fill);
+        painter.fillRect(0, 0, w, 1, kOutline);
+        painter.fillRect(0, h - 1, w, 1, kOutline);
+        painter.fillRect(0, 0, 1, h, kOutline);
+        painter.fillRect(w - 1, 0, 1, h, kOutline);
+        return;
+    }
+    // The corners are arcs of an ellipse a quarter of the shorter side across.
+    const qreal radius = (w < h ? w : h) / 4 / 2.0;
+    painter.setPen(QPen(kOutline, 1));
+    painter.setBrush(m_fill);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), radius, radius);
+}
+
+Bevel::Bevel(QWidget* parent) : QWidget(parent) {}
+
+void Bevel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(0, 0, width(), 1, kEtchShadow);
+    painter.fillRect(0, 1, width(), 1, kEtchHighlight);
+}
+
+ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {}
+
+void ImageControl::setControl(const PictureControl& control) {
+    m_image = ToImage(control.picture);
+    setGeometry(control.left, control.top, control.width < 0 ? 0 : control.width,
+                control.height < 0 ? 0 : control.height);
+    update();
+}
+
+void ImageControl::paintEvent(QPaintEvent*) {
+    if (m_image.isNull()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    painter.drawImage(0, 0, m_image);
+}
+
+RadioGroup::RadioGroup(const QRect& geometry, const QStringList& items, QWidget* parent)
+    : QWidget(parent), m_group(new QButtonGroup(this)) {
+    setGeometry(geometry);
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, Qt::white);
+    setPalette(ground);
+    setAutoFillBackground(true);
+
+    // Rows share the height below a caption line left empty, the remainder split above and
+    // below, so the items keep the places they would have with a caption.
+    const int lineHeight = QFontMetrics(font()).height();
+    const int count = static_cast<int>(items.size());
+    const int usable = geometry.height() - lineHeight - 5;
+    const int rowHeight = count > 0 ? usable / count : 0;
+    const int topMargin = lineHeight + 1 + (count > 0 ? (usable % count) / 2 : 0);
+    for (int i = 0; i < count; ++i) {
+        auto* button = new QRadioButton(items[i], this);
+        button->setGeometry(8, topMargin + i * rowHeight, geometry.width() - 10, rowHeight);
+        m_group->addButton(button, i);
+        m_buttons.append(button);
+    }
+    m_group->setExclusive(true);
+}
+
+int RadioGroup::itemIndex() const {
+    return m_group->checkedId();
+}
+
+void RadioGroup::setItemIndex(int index) {
+    if (QAbstractButton* button = m_group->button(index)) {
+        button->setChecked(true);
+    }
+}
+
+void RadioGroup::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // The frame's top edge runs through the middle of the (empty) caption line.
+    const int top = QFontMetrics(font()).height() / 2;
+    const QRect frame(0, top, width() - 1, height() - top - 1);
+    painter.setPen(kEtchShadow);
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.setPen(kEtchHighlight);
+    painter.drawRect(frame.adjusted(1, 1, 0, 0));
+}
+
+}  // namespace vantrel::app

@@ -1,0 +1,48 @@
+// Vantrel's start-up: the application object, the main window Form1, the event loop.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Unit1.h"
+#include "app/bench/FirstPaintReport.h"
+#include "logo/EditorState.h"
+
+namespace {
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+}  // namespace
+
+int main(int, char* argv[]) {
+    // Without a display Qt would abort with a message about platform plugins; say what is
+    // wrong instead.
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr,
+                     "Vantrel is a desktop program and needs a display, but neither DISPLAY nor "
+                     "WAYLAND_DISPLAY is set.\n"
+                     "Start it from a desktop session, or on a virtual X server:\n"
+                     "    xvfb-run ./dev run\n");
+        return 1;
+    }
+
+    // Vantrel takes no command line: Qt sees the program name only.
+    static char fallbackName[] = "vantrel";
+    int argc = 1;
+    char* arguments[] = {argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    QApplication application(argc, arguments);
+    QApplication::setApplicationName(
+        QString::fromUtf8(vantrel::kApplicationTitle.data(),
+                          static_cast<qsizetype>(vantrel::kApplicationTitle.size())));
+    QApplication::setApplicationVersion(QStringLiteral("1.1"));
+
+    TForm1 window;
+    Form1 = &window;
+    vantrel::bench::FirstPaintReport::installIfAsked(window);
+    window.show();
+    const int status = QApplication::exec();
+    Form1 = nullptr;
+    return status;
+}
