@@ -62,6 +62,18 @@ std::size_t Index(FileDialog dialog) {
     return static_cast<std::size_t>(dialog);
 }
 
+// The position of the selected entry; Qt reports it by the text shown for it.
+int FilterIndex(FileDialog dialog, const QString& selected) {
+    int index = 0;
+    for (const auto& [description, patterns] : Design(dialog).filters) {
+        if (selected == QString::fromUtf8(description)) {
+            return index;
+        }
+        ++index;
+    }
+    return -1;
+}
+
 }  // namespace
 
 QtUserInterface::QtUserInterface(QWidget* window) : m_window(window) {}
@@ -94,8 +106,11 @@ QFileDialog& QtUserInterface::fileDialog(FileDialog dialog) {
 std::optional<std::string> QtUserInterface::execute(FileDialog dialog) {
     QFileDialog& fileDialog = this->fileDialog(dialog);
     Remembered& remembered = m_remembered[Index(dialog)];
-    if (!remembered.nameFilter.isEmpty()) {
-        fileDialog.selectNameFilter(remembered.nameFilter);
+    // Restored by position: a shown entry such as "Section 01-03 (Logos)" ends in parentheses
+    // of its own, which Qt would take for patterns when asked to find the entry by its text.
+    const QStringList filters = fileDialog.nameFilters();
+    if (remembered.filterIndex >= 0 && remembered.filterIndex < filters.size()) {
+        fileDialog.selectNameFilter(filters[remembered.filterIndex]);
     }
     if (!remembered.fileName.isEmpty()) {
         fileDialog.selectFile(remembered.fileName);
@@ -108,7 +123,7 @@ std::optional<std::string> QtUserInterface::execute(FileDialog dialog) {
         return std::nullopt;
     }
     remembered.fileName = files.front();
-    remembered.nameFilter = fileDialog.selectedNameFilter();
+    remembered.filterIndex = FilterIndex(dialog, fileDialog.selectedNameFilter());
     // The file layers open names as the system spells them.
     return QFile::encodeName(remembered.fileName).toStdString();
 }

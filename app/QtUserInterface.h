@@ -30,7 +30,7 @@ private:
     // What a dialog opens with the next time: the last file name and filter entry confirmed.
     struct Remembered {
         QString fileName;
-        QString nameFilter;
+        int filterIndex = -1;
     };
 
     QWidget* m_window;

@@ -110,6 +110,16 @@ RadioGroup::RadioGroup(const QRect& geometry, const QStringList& items, QWidget*
         m_buttons.append(button);
     }
     m_group->setExclusive(true);
+    // The group is one stop in the tab order: only its selected item takes the focus by Tab,
+    // the arrow keys move the selection within it.
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (QAbstractButton* button = m_group->button(id)) {
+            button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+    });
+    for (QRadioButton* button : m_buttons) {
+        button->setFocusPolicy(Qt::ClickFocus);
+    }
 }
 
 int RadioGroup::itemIndex() const {

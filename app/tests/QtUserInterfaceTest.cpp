@@ -1,0 +1,274 @@
+// Qt's dialogs and boxes behind the operations: their designs, what they return, what they
+// remember between runs.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "app/QtUserInterface.h"
+#include "app/tests/WindowTestSupport.h"
+
+namespace vantrel::app {
+namespace {
+
+class QtDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::EnsureApplication();
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    QString inFolder(const char* name) const {
+        return QDir(folder.path()).filePath(QString::fromLatin1(name));
+    }
+
+    testing::ApplicationInstance application;
+    QTemporaryDir folder;
+    QWidget window;
+    QtUserInterface ui{&window};
+};
+
+// The entries of the file-type list as the user reads them.
+QStringList ShownFilters(QFileDialog& dialog) {
+    QStringList shown;
+    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        for (int i = 0; i < types->count(); ++i) {
+            shown << types->itemText(i);
+        }
+    }
+    return shown;
+}
+
+TEST_F(QtDialogs, EachDialogHasItsTitleFiltersAndOptions) {
+    struct Design {
+        FileDialog dialog;
+        const char* title;
+        QStringList filters;
+        const char* defaultSuffix;
+        bool save;
+    };
+    const QStringList sectionFilters = {"Section 01-03 (Logos)", "Sections", "Any file"};
+    const std::vector<Design> designs = {
+        {FileDialog::openpic,
+         "Load picture",
+         {"All (*.dib;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)", "Device Independent Bitmap (*.dib)",
+          "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)"},
+         "bmp",
+         false},
+        {FileDialog::savepicdlg, "Save file", {"Bitmaps (*.bmp)"}, "bmp", true},
+        {FileDialog::opensec, "Load section file", sectionFilters, "", false},
+        {FileDialog::savesec, "Save section", sectionFilters, "", true},
+    };
+    for (const Design& design : designs) {
+        SCOPED_TRACE(design.title);
+        QFileDialog& dialog = ui.fileDialog(design.dialog);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), design.title);
+        EXPECT_EQ(ShownFilters(dialog), design.filters);
+        EXPECT_EQ(dialog.selectedNameFilter(), design.filters.front());
+        EXPECT_EQ(dialog.defaultSuffix().toStdString(), design.defaultSuffix);
+        EXPECT_EQ(dialog.acceptMode(),
+                  design.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+        if (design.save) {
+            EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        }
+        EXPECT_EQ(dialog.parentWidget(), &window);
+    }
+}
+
+TEST_F(QtDialogs, FiltersMatchTheirPatterns) {
+    // The shown text keeps its own parentheses; the patterns Qt filters by must still work.
+    QFile::copy(QStringLiteral(":/icon/vantrel.ico"), inFolder("a.ico"));
+    for (const char* name : {"01-03.sec", "other.sec", "notes", "logo.bmp", "photo.jpeg"}) {
+        QFile file(inFolder(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        FileDialog dialog;
+        int filter;
+        const char* name;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {FileDialog::opensec, 0, "01-03.sec", true}, {FileDialog::opensec, 0, "other.sec", false},
+        {FileDialog::opensec, 1, "other.sec", true}, {FileDialog::opensec, 2, "notes", true},
+        {FileDialog::openpic, 0, "logo.bmp", true},  {FileDialog::openpic, 0, "photo.jpeg", true},
+        {FileDialog::openpic, 0, "notes", false},    {FileDialog::openpic, 4, "photo.jpeg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFileDialog& dialog = ui.fileDialog(c.dialog);
+        const QString filter = dialog.nameFilters().at(c.filter);
+        const QString patterns = filter.mid(filter.lastIndexOf(u'(') + 1).chopped(1);
+        bool matched = false;
+        for (const QString& pattern : patterns.split(u' ', Qt::SkipEmptyParts)) {
+            matched = matched || QDir::match(pattern, QString::fromLatin1(c.name));
+        }
+        EXPECT_EQ(matched, c.matches) << filter.toStdString();
+    }
+}
+
+TEST_F(QtDialogs, RemembersTheLastConfirmedFileAndFilter) {
+    struct Case {
+        FileDialog dialog;
+        int filter;
+        const char* shown;
+        const char* name;
+    };
+    // Entries whose own text ends in parentheses are the ones easily lost.
+    const std::vector<Case> cases = {
+        {FileDialog::opensec, 1, "Sections", "kept.sec"},
+        {FileDialog::openpic, 3, "JPEG Image File (*.jpeg)", "kept.jpeg"},
+        {FileDialog::savesec, 2, "Any file", "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const QString chosen = inFolder(c.name);
+        {
+            QFile file(chosen);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        testing::WhenModalOpens([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectNameFilter(dialog->nameFilters().at(c.filter));
+            dialog->selectFile(chosen);
+            static_cast<QDialog*>(dialog)->accept();  // what the Open or Save button does
+        });
+        EXPECT_EQ(ui.execute(c.dialog), QFile::encodeName(chosen).toStdString());
+
+        // The next run opens with both, and a cancelled run forgets neither.
+        for (int run = 0; run < 2; ++run) {
+            QString filterAtOpen;
+            QStringList filesAtOpen;
+            testing::WhenModalOpens([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                ASSERT_NE(dialog, nullptr);
+                filterAtOpen = dialog->selectedNameFilter();
+                filesAtOpen = dialog->selectedFiles();
+                dialog->reject();
+            });
+            EXPECT_EQ(ui.execute(c.dialog), std::nullopt);
+            EXPECT_EQ(filterAtOpen.toStdString(), c.shown);
+            EXPECT_EQ(filesAtOpen, QStringList{chosen});
+        }
+    }
+    // Each dialog remembers its own: the picture save dialog has nothing yet.
+    QStringList saveFilesAtOpen;
+    testing::WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        saveFilesAtOpen = dialog->selectedFiles();
+        dialog->reject();
+    });
+    EXPECT_EQ(ui.execute(FileDialog::savepicdlg), std::nullopt);
+    for (const QString& file : saveFilesAtOpen) {
+        // Qt may open it in the folder last visited, but with no file chosen in it.
+        EXPECT_TRUE(QFileInfo(file).isDir()) << file.toStdString();
+    }
+}
+
+TEST_F(QtDialogs, OpenDialogsAcceptANameThatNamesNoFile) {
+    for (FileDialog which : {FileDialog::opensec, FileDialog::openpic}) {
+        const QString missing = inFolder("missing.bmp");
+        testing::WhenModalOpens([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(missing);
+            static_cast<QDialog*>(dialog)->accept();  // what the Open or Save button does
+        });
+        EXPECT_EQ(ui.execute(which), QFile::encodeName(missing).toStdString());
+    }
+}
+
+TEST_F(QtDialogs, SaveDialogsReplaceAnExistingFileWithoutAsking) {
+    const QString existing = inFolder("there.bmp");
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    testing::WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(existing);
+        static_cast<QDialog*>(dialog)->accept();  // what the Open or Save button does
+    });
+    EXPECT_EQ(ui.execute(FileDialog::savepicdlg), QFile::encodeName(existing).toStdString());
+}
+
+TEST_F(QtDialogs, BoxesShowTitleTextIconAndOneOkButton) {
+    struct Case {
+        std::function<void()> show;
+        const char* title;
+        const char* text;
+        QMessageBox::Icon icon;
+    };
+    const std::vector<Case> cases = {
+        {[&] { ui.messageBox("Unable to initialize GBP mode", "Error"); }, "Error",
+         "Unable to initialize GBP mode", QMessageBox::NoIcon},
+        {[&] { ui.errorBox("File not found."); }, "Vantrel", "File not found.",
+         QMessageBox::Critical},
+        // Text that looks like markup is shown as it stands.
+        {[&] { ui.errorBox("<b>x</b>."); }, "Vantrel", "<b>x</b>.", QMessageBox::Critical},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::Question;
+        QMessageBox::StandardButtons buttons;
+        Qt::TextFormat format = Qt::RichText;
+        testing::WhenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            format = box->textFormat();
+            box->accept();
+        });
+        c.show();
+        EXPECT_EQ(title.toStdString(), c.title);
+        EXPECT_EQ(text.toStdString(), c.text);
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(format, Qt::PlainText);
+    }
+}
+
+TEST(WindowIcon, HoldsSixImagesInTwoColourDepths) {
+    QFile file(QStringLiteral(":/icon/vantrel.ico"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    ASSERT_GE(data.size(), 6 + 6 * 16);
+    auto u16 = [&](int at) {
+        return static_cast<unsigned char>(data[at]) |
+               (static_cast<unsigned char>(data[at + 1]) << 8);
+    };
+    EXPECT_EQ(u16(0), 0);
+    EXPECT_EQ(u16(2), 1);  // an icon, not a cursor
+    ASSERT_EQ(u16(4), 6);
+    std::vector<std::pair<int, int>> found;  // size, bits per pixel
+    for (int i = 0; i < 6; ++i) {
+        const int entry = 6 + 16 * i;
+        const int size = static_cast<unsigned char>(data[entry]);
+        EXPECT_EQ(static_cast<unsigned char>(data[entry + 1]), size);
+        found.emplace_back(size, u16(entry + 6));
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::pair<int, int>>{
+                         {16, 4}, {16, 8}, {32, 4}, {32, 8}, {48, 4}, {48, 8}}));
+}
+
+}  // namespace
+}  // namespace vantrel::app

@@ -1,0 +1,411 @@
+// The main window: its start state, what it draws, and how its handlers route the operations'
+// dialogs, boxes and status texts.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "app/WindowControls.h"
+#include "app/tests/WindowTestSupport.h"
+#include "tests/support/ScriptedUserInterface.h"
+
+namespace vantrel::testing {
+// Readable failure messages for recorded boxes.
+inline void PrintTo(const ShownBox& box, std::ostream* out) {
+    *out << box.kind << " box \"" << box.title << "\": \"" << box.text << '"';
+}
+}  // namespace vantrel::testing
+
+namespace vantrel {
+namespace {
+
+using testing::ScriptedUserInterface;
+using testing::ShownBox;
+
+constexpr QRgb kBackground = 0xFF0080C0;  // 0x00C08000 as the screen shows it
+constexpr QRgb kShutdownGround = 0xFF006A9D;
+constexpr QRgb kStrip = 0xFF42C1FF;
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kDarkGrey = 0xFF808080;
+constexpr QRgb kLightGrey = 0xFFC0C0C0;
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::EnsureApplication();
+        form = std::make_unique<TForm1>();
+        form->setUserInterface(ui);
+    }
+
+    QImage grab() const { return form->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    QWidget* child(const char* name) const {
+        return form->findChild<QWidget*>(QString::fromLatin1(name));
+    }
+
+    ScriptedUserInterface ui;
+    std::unique_ptr<TForm1> form;
+};
+
+// A temporary file holding `bytes`, removed with the object.
+class TempFile {
+public:
+    explicit TempFile(const std::vector<unsigned char>& bytes) {
+        static int counter = 0;
+        m_path = std::filesystem::temp_directory_path() /
+                 ("vantrel-window-test-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(++counter) + ".sec");
+        std::ofstream out(m_path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    ~TempFile() { std::filesystem::remove(m_path); }
+    std::string path() const { return m_path.string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+TEST_F(MainWindow, EveryElementSitsAtItsDesignPlaceInDrawingOrder) {
+    struct Place {
+        const char* name;
+        QRect geometry;
+    };
+    // Drawing order first (a later element covers an earlier one), then the input controls.
+    const std::vector<Place> places = {
+        {"Shape3", {0, 110, 193, 112}},     {"Shape7", {0, 110, 193, 20}},
+        {"Label3", {107, 111, 83, 19}},     {"Shape2", {0, 0, 193, 20}},
+        {"Label2", {107, 1, 61, 19}},       {"Shape6", {7, 119, 98, 94}},
+        {"Shape5", {7, 7, 98, 94}},         {"Shape4", {0, 221, 193, 19}},
+        {"Image1", {8, 8, 0, 92}},          {"Image2", {8, 120, 0, 92}},
+        {"Label1", {5, 223, 182, 15}},      {"Shape1", {192, -1, 90, 242}},
+        {"Bevel1", {199, 182, 78, 9}},      {"Button11", {201, 127, 72, 25}},
+        {"Button7", {116, 58, 67, 20}},     {"Button8", {116, 170, 67, 20}},
+        {"Button1", {116, 78, 67, 20}},     {"Button2", {116, 190, 67, 20}},
+        {"RadioGroup1", {201, 2, 73, 121}}, {"Button12", {201, 153, 72, 25}},
+        {"Button13", {201, 212, 72, 25}},   {"Button14", {201, 186, 72, 25}},
+    };
+    std::vector<std::string> expectedOrder;
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        QWidget* element = child(place.name);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->parentWidget(), form.get());
+        EXPECT_EQ(element->geometry(), place.geometry);
+        expectedOrder.push_back(place.name);
+    }
+    // Qt stacks siblings in the order of the children list.
+    std::vector<std::string> order;
+    for (QObject* object : form->children()) {
+        if (object->isWidgetType() && !object->objectName().isEmpty()) {
+            order.push_back(object->objectName().toStdString());
+        }
+    }
+    EXPECT_EQ(order, expectedOrder);
+}
+
+TEST_F(MainWindow, StartsFixedSizeWithTitleAndControlsInTheirStartStates) {
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Vantrel 1.1"));
+    EXPECT_EQ(form->size(), QSize(281, 240));
+    EXPECT_EQ(form->minimumSize(), QSize(281, 240));
+    EXPECT_EQ(form->maximumSize(), QSize(281, 240));
+    const Qt::WindowFlags flags = form->windowFlags();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+
+    struct Start {
+        QPushButton* button;
+        const char* caption;
+        bool enabled;
+    };
+    const std::vector<Start> buttons = {
+        {form->Button11, "Download", true},     {form->Button7, "Load BMP", true},
+        {form->Button8, "Load BMP", true},      {form->Button1, "Save BMP", false},
+        {form->Button2, "Save BMP", false},     {form->Button12, "Upload", true},
+        {form->Button13, "Save section", true}, {form->Button14, "Load section", true},
+    };
+    for (const Start& start : buttons) {
+        SCOPED_TRACE(start.caption);
+        // The exact caption: no '&' that would make a keyboard accelerator.
+        EXPECT_EQ(start.button->text().toStdString(), start.caption);
+        EXPECT_EQ(start.button->isEnabled(), start.enabled);
+        EXPECT_FALSE(start.button->isDefault());
+        EXPECT_FALSE(start.button->autoDefault());
+        EXPECT_EQ(start.button->font().pixelSize(), 11);
+    }
+
+    QStringList items;
+    for (QRadioButton* item : form->RadioGroup1->buttons()) {
+        items << item->text();
+        EXPECT_TRUE(form->RadioGroup1->geometry().contains(
+            item->geometry().translated(form->RadioGroup1->pos())))
+            << item->text().toStdString() << " must lie inside the group";
+    }
+    EXPECT_EQ(items, QStringList({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6"}));
+    EXPECT_EQ(form->RadioGroup1->itemIndex(), 3);
+    EXPECT_TRUE(form->RadioGroup1->buttons()[3]->isChecked());
+
+    struct LabelStart {
+        QLabel* label;
+        const char* text;
+        int pixelSize;
+    };
+    for (const LabelStart& start : std::vector<LabelStart>{{form->Label2, "Start-up", 16},
+                                                           {form->Label3, "Shut down", 16},
+                                                           {form->Label1, nullptr, 12}}) {
+        if (start.text != nullptr) {
+            EXPECT_EQ(start.label->text().toStdString(), start.text);
+        }
+        EXPECT_TRUE(start.label->font().bold());
+        EXPECT_EQ(start.label->font().pixelSize(), start.pixelSize);
+        EXPECT_FALSE(start.label->autoFillBackground());
+    }
+    EXPECT_FALSE(form->windowIcon().isNull());
+}
+
+TEST_F(MainWindow, FocusStartsOnDownloadAndTabFollowsTheDesignedOrder) {
+    form->show();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), form->Button11);
+
+    auto press = [](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+        return QApplication::focusWidget();
+    };
+    // The two "Save BMP" buttons are disabled at start, so Tab passes them by; the radio group
+    // is one stop, at its selected item.
+    const std::vector<QWidget*> expected = {form->Button7, form->Button8,
+                                            form->RadioGroup1->buttons()[3]};
+    for (QWidget* next : expected) {
+        ASSERT_EQ(press(Qt::Key_Tab), next) << next->objectName().toStdString();
+    }
+    // The arrow keys move the selection, and the stop moves with it.
+    EXPECT_EQ(press(Qt::Key_Down), form->RadioGroup1->buttons()[4]);
+    EXPECT_EQ(form->RadioGroup1->itemIndex(), 4);
+    for (QWidget* next : {form->Button12, form->Button13, form->Button14, form->Button11}) {
+        ASSERT_EQ(press(Qt::Key_Tab), next) << next->objectName().toStdString();
+    }
+    EXPECT_EQ(press(Qt::Key_Backtab), form->Button14);
+    EXPECT_EQ(press(Qt::Key_Backtab), form->Button13);
+    EXPECT_EQ(press(Qt::Key_Backtab), form->Button12);
+    EXPECT_EQ(press(Qt::Key_Backtab), form->RadioGroup1->buttons()[4]);
+    form->hide();
+}
+
+struct Probe {
+    int x;
+    int y;
+    QRgb colour;
+    const char* what;
+};
+
+void ExpectPixels(const QImage& image, const std::vector<Probe>& probes, QPoint origin = {}) {
+    for (const Probe& probe : probes) {
+        EXPECT_EQ(image.pixel(origin.x() + probe.x, origin.y() + probe.y) | 0xFF000000,
+                  probe.colour)
+            << probe.what << " at " << probe.x << ", " << probe.y;
+    }
+}
+
+// Points that only the right colours, outlines and drawing order give.
+const std::vector<Probe> kStartProbes = {
+    {150, 40, kBackground, "window background"},
+    {3, 105, kBackground, "background between the halves"},
+    {191, 10, kStrip, "start-up heading strip"},
+    {191, 120, kStrip, "shut-down heading strip"},
+    {3, 14, kStrip, "start-up heading strip beside the frame"},
+    {0, 0, kBackground, "rounded corner of the start-up strip"},
+    {108, 140, kShutdownGround, "ground of the shut-down half"},
+    {0, 150, kBlack, "outline of the shut-down ground"},
+    {7, 50, kBlack, "left edge of the start-up frame"},
+    {104, 50, kBlack, "right edge of the start-up frame"},
+    {50, 7, kBlack, "top edge of the start-up frame"},
+    {50, 100, kBlack, "bottom edge of the start-up frame"},
+    {8, 8, kWhite, "empty start-up logo area"},
+    {103, 99, kWhite, "empty start-up logo area"},
+    {7, 150, kBlack, "left edge of the shut-down frame"},
+    {50, 119, kBlack, "top edge of the shut-down frame, over the ground"},
+    {50, 212, kBlack, "bottom edge of the shut-down frame"},
+    {50, 160, kWhite, "empty shut-down logo area"},
+    {190, 230, kStrip, "footer strip"},
+    {100, 221, kBlack, "footer outline over the ground's bottom edge"},
+    {192, 50, kBlack, "left edge of the control column"},
+    {192, 5, kBlack, "control column over the heading strip"},
+    {195, 5, kWhite, "control column"},
+    {278, 235, kWhite, "control column, bottom right"},
+    {230, 182, kDarkGrey, "etched line"},
+};
+
+TEST_F(MainWindow, DrawsTheStartWindow) {
+    const QImage image = grab();
+    ASSERT_EQ(image.size(), QSize(281, 240));
+    ExpectPixels(image, kStartProbes);
+}
+
+TEST_F(MainWindow, LoadSectionShowsTheLogoCentredInItsFrame) {
+    // A 4 × 2 start-up logo: row 0 black to white, row 1 white to black; no shut-down logo.
+    const TempFile file({0x04, 0x02, 0x00, 0x1B, 0xE4});
+    ui.answer(FileDialog::opensec, file.path());
+    form->Button14->click();
+
+    EXPECT_TRUE(ui.boxes().empty());
+    EXPECT_EQ(form->Image1->geometry(), QRect(54, 53, 4, 2));
+    const QImage image = grab();
+    ExpectPixels(image, {
+                            {54, 53, kBlack, "logo row 0"},
+                            {55, 53, kDarkGrey, "logo row 0"},
+                            {56, 53, kLightGrey, "logo row 0"},
+                            {57, 53, kWhite, "logo row 0"},
+                            {54, 54, kWhite, "logo row 1"},
+                            {55, 54, kLightGrey, "logo row 1"},
+                            {56, 54, kDarkGrey, "logo row 1"},
+                            {57, 54, kBlack, "logo row 1"},
+                            {53, 53, kWhite, "frame beside the logo"},
+                            {54, 52, kWhite, "frame above the logo"},
+                            {54, 55, kWhite, "frame below the logo"},
+                        });
+    // Load section changes no enabled state.
+    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_FALSE(form->Button2->isEnabled());
+}
+
+TEST_F(MainWindow, InvalidBlockLeavesItsMessageInTheCaption) {
+    const TempFile file({97, 10, 0});
+    ui.answer(FileDialog::opensec, file.path());
+    form->Button14->click();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Invalid format !"));
+    EXPECT_EQ(form->Image1->width(), 0);
+}
+
+TEST_F(MainWindow, CancelledDialogChangesNothing) {
+    struct Case {
+        const char* button;
+        std::function<void(TForm1&)> handler;
+        FileDialog dialog;
+    };
+    const std::vector<Case> cases = {
+        {"Button7", [](TForm1& f) { f.Button7Click(f.Button7); }, FileDialog::openpic},
+        {"Button8", [](TForm1& f) { f.Button8Click(f.Button8); }, FileDialog::openpic},
+        {"Button1", [](TForm1& f) { f.Button1Click(f.Button1); }, FileDialog::savepicdlg},
+        {"Button2", [](TForm1& f) { f.Button2Click(f.Button2); }, FileDialog::savepicdlg},
+        {"Button14", [](TForm1& f) { f.Button14Click(f.Button14); }, FileDialog::opensec},
+        {"Button13", [](TForm1& f) { f.Button13Click(f.Button13); }, FileDialog::savesec},
+    };
+    const QImage before = grab();
+    const EditorState stateBefore = form->state();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ui.clear();
+        ui.cancel(c.dialog);
+        c.handler(*form);
+        EXPECT_EQ(ui.dialogsRun(), std::vector<FileDialog>{c.dialog});
+        EXPECT_TRUE(ui.boxes().empty());
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Vantrel 1.1"));
+        EXPECT_EQ(form->state().section, stateBefore.section);
+        EXPECT_EQ(form->state().slots, stateBefore.slots);
+        EXPECT_EQ(form->state().images, stateBefore.images);
+        EXPECT_EQ(form->Button7->isEnabled(), true);
+        EXPECT_EQ(form->Button8->isEnabled(), true);
+        EXPECT_EQ(form->Button1->isEnabled(), false);
+        EXPECT_EQ(form->Button2->isEnabled(), false);
+        EXPECT_TRUE(grab() == before);
+    }
+}
+
+TEST_F(MainWindow, MissingSectionFileShowsTheErrorBox) {
+    const std::filesystem::path missing =
+        std::filesystem::temp_directory_path() /
+        ("vantrel-missing-" + std::to_string(::getpid()) + ".sec");
+    ui.answer(FileDialog::opensec, missing.string());
+    form->Button14->click();
+    EXPECT_EQ(ui.boxes(), std::vector<ShownBox>({{"error", "Vantrel", "File not found."}}));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Vantrel 1.1"));
+}
+
+// Shows each status text while the operation runs: records the caption at every box.
+class CaptionAtBox : public ScriptedUserInterface {
+public:
+    explicit CaptionAtBox(const QWidget& window) : m_window(window) {}
+    void messageBox(const std::string& text, const std::string& title) override {
+        captions.push_back(m_window.windowTitle().toStdString());
+        ScriptedUserInterface::messageBox(text, title);
+    }
+    std::vector<std::string> captions;
+
+private:
+    const QWidget& m_window;
+};
+
+TEST_F(MainWindow, StatusTextIsInTheTitleWhileTheOperationRuns) {
+    // The device library finds COM1 wherever GBP_COM1 points; nothing is there.
+    ::setenv("GBP_COM1", "/nonexistent-vantrel-dir/port", 1);
+    CaptionAtBox boxes(*form);
+    form->setUserInterface(boxes);
+    form->RadioGroup1->buttons()[0]->click();
+    form->Button11->click();
+    ::unsetenv("GBP_COM1");
+
+    ASSERT_EQ(boxes.boxes().size(), 1U);
+    EXPECT_EQ(boxes.boxes()[0].title, "Error");
+    EXPECT_EQ(boxes.captions, std::vector<std::string>{"Initializing GBP mode ..."});
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Vantrel 1.1"));
+    form->setUserInterface(ui);
+}
+
+TEST_F(MainWindow, CaptionSetByTheCoreReachesTheTitleAtOnce) {
+    form->state().setCaption("Reading NVM entry ...");
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Reading NVM entry ..."));
+}
+
+// Clicks "Save section" from inside the "Load section file" dialog, as a click that arrived
+// while a status text was being shown would.
+class ClickDuringDialog : public ScriptedUserInterface {
+public:
+    explicit ClickDuringDialog(TForm1& window) : m_window(window) {}
+    std::optional<std::string> execute(FileDialog dialog) override {
+        if (dialog == FileDialog::opensec) {
+            m_window.Button13->click();
+        }
+        return ScriptedUserInterface::execute(dialog);
+    }
+
+private:
+    TForm1& m_window;
+};
+
+TEST_F(MainWindow, NoHandlerStartsWhileAnotherRuns) {
+    ClickDuringDialog clicking(*form);
+    form->setUserInterface(clicking);
+    clicking.cancel(FileDialog::opensec);
+    clicking.cancel(FileDialog::savesec);
+    form->Button14->click();
+    EXPECT_EQ(clicking.dialogsRun(), std::vector<FileDialog>{FileDialog::opensec});
+
+    // Afterwards the next click runs normally.
+    form->Button13->click();
+    EXPECT_EQ(clicking.dialogsRun(),
+              (std::vector<FileDialog>{FileDialog::opensec, FileDialog::savesec}));
+    form->setUserInterface(ui);
+}
+
+}  // namespace
+}  // namespace vantrel
