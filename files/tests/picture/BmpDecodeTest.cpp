@@ -1,7 +1,9 @@
 // The BMP reader: every header kind, bit depth, packing and row order decodes to the pixels that
 // were written; run-length escapes; 16-bit expansion; the file faults and their messages.
 #include <QImage>
+#include <algorithm>
 #include <climits>
+#include <random>
 
 #include "files/BmpCodec.h"
 #include "files/tests/picture/BmpFixtures.h"
@@ -335,6 +337,35 @@ TEST(DecodeBmp, EveryPrefixOfAValidFileIsAShortRead) {
             const Bytes prefix(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size));
             ASSERT_EQ(testing::ErrorMessageOf([&] { DecodeBmp(prefix); }), kStreamReadErrorMessage)
                 << testing::VariantName(v) << " cut to " << size;
+        }
+    }
+}
+
+// Valid files with bytes overwritten at random places: each decodes or throws our Error, and
+// none reads outside its bytes (the sanitizer build watches). The seed is fixed, so a failure
+// repeats.
+TEST(DecodeBmp, DamagedFilesFailCleanly) {
+    std::mt19937 random(20240611);
+    for (const BmpVariant& v : kVariants) {
+        const Bytes file = testing::WriteBmp(SourceFor(v), v);
+        for (int round = 0; round < 300; ++round) {
+            Bytes damaged = file;
+            const int hits = 1 + static_cast<int>(random() % 4);
+            for (int i = 0; i < hits; ++i) {
+                // Mostly the headers, where sizes and offsets live.
+                const std::size_t reach =
+                    random() % 2 == 0 ? std::min<std::size_t>(70, file.size()) : file.size();
+                damaged[random() % reach] = static_cast<std::uint8_t>(random());
+            }
+            if (random() % 5 == 0) {
+                damaged.resize(random() % damaged.size());
+            }
+            try {
+                const Picture picture = DecodeBmp(damaged);
+                ASSERT_EQ(picture.pixels().size(),
+                          static_cast<std::size_t>(picture.width()) * picture.height());
+            } catch (const Error&) {
+            }
         }
     }
 }
