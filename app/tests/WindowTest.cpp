@@ -20,6 +20,7 @@
 
 #include "app/Unit1.h"
 #include "app/WindowControls.h"
+#include "app/tests/StartWindowProbes.h"
 #include "app/tests/WindowTestSupport.h"
 #include "tests/support/ScriptedUserInterface.h"
 
@@ -36,13 +37,10 @@ namespace {
 using testing::ScriptedUserInterface;
 using testing::ShownBox;
 
-constexpr QRgb kBackground = 0xFF0080C0;  // 0x00C08000 as the screen shows it
-constexpr QRgb kShutdownGround = 0xFF006A9D;
-constexpr QRgb kStrip = 0xFF42C1FF;
-constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kDarkGrey = 0xFF808080;
-constexpr QRgb kLightGrey = 0xFFC0C0C0;
+using testing::colours::kBlack;
+using testing::colours::kDarkGrey;
+using testing::colours::kLightGrey;
+using testing::colours::kWhite;
 
 class MainWindow : public ::testing::Test {
 protected:
@@ -211,54 +209,10 @@ TEST_F(MainWindow, FocusStartsOnDownloadAndTabFollowsTheDesignedOrder) {
     form->hide();
 }
 
-struct Probe {
-    int x;
-    int y;
-    QRgb colour;
-    const char* what;
-};
-
-void ExpectPixels(const QImage& image, const std::vector<Probe>& probes, QPoint origin = {}) {
-    for (const Probe& probe : probes) {
-        EXPECT_EQ(image.pixel(origin.x() + probe.x, origin.y() + probe.y) | 0xFF000000,
-                  probe.colour)
-            << probe.what << " at " << probe.x << ", " << probe.y;
-    }
-}
-
-// Points that only the right colours, outlines and drawing order give.
-const std::vector<Probe> kStartProbes = {
-    {150, 40, kBackground, "window background"},
-    {3, 105, kBackground, "background between the halves"},
-    {191, 10, kStrip, "start-up heading strip"},
-    {191, 120, kStrip, "shut-down heading strip"},
-    {3, 14, kStrip, "start-up heading strip beside the frame"},
-    {0, 0, kBackground, "rounded corner of the start-up strip"},
-    {108, 140, kShutdownGround, "ground of the shut-down half"},
-    {0, 150, kBlack, "outline of the shut-down ground"},
-    {7, 50, kBlack, "left edge of the start-up frame"},
-    {104, 50, kBlack, "right edge of the start-up frame"},
-    {50, 7, kBlack, "top edge of the start-up frame"},
-    {50, 100, kBlack, "bottom edge of the start-up frame"},
-    {8, 8, kWhite, "empty start-up logo area"},
-    {103, 99, kWhite, "empty start-up logo area"},
-    {7, 150, kBlack, "left edge of the shut-down frame"},
-    {50, 119, kBlack, "top edge of the shut-down frame, over the ground"},
-    {50, 212, kBlack, "bottom edge of the shut-down frame"},
-    {50, 160, kWhite, "empty shut-down logo area"},
-    {190, 230, kStrip, "footer strip"},
-    {100, 221, kBlack, "footer outline over the ground's bottom edge"},
-    {192, 50, kBlack, "left edge of the control column"},
-    {192, 5, kBlack, "control column over the heading strip"},
-    {195, 5, kWhite, "control column"},
-    {278, 235, kWhite, "control column, bottom right"},
-    {230, 182, kDarkGrey, "etched line"},
-};
-
 TEST_F(MainWindow, DrawsTheStartWindow) {
     const QImage image = grab();
     ASSERT_EQ(image.size(), QSize(281, 240));
-    ExpectPixels(image, kStartProbes);
+    testing::ExpectPixels(image, testing::kStartProbes);
 }
 
 TEST_F(MainWindow, LoadSectionShowsTheLogoCentredInItsFrame) {
@@ -270,19 +224,19 @@ TEST_F(MainWindow, LoadSectionShowsTheLogoCentredInItsFrame) {
     EXPECT_TRUE(ui.boxes().empty());
     EXPECT_EQ(form->Image1->geometry(), QRect(54, 53, 4, 2));
     const QImage image = grab();
-    ExpectPixels(image, {
-                            {54, 53, kBlack, "logo row 0"},
-                            {55, 53, kDarkGrey, "logo row 0"},
-                            {56, 53, kLightGrey, "logo row 0"},
-                            {57, 53, kWhite, "logo row 0"},
-                            {54, 54, kWhite, "logo row 1"},
-                            {55, 54, kLightGrey, "logo row 1"},
-                            {56, 54, kDarkGrey, "logo row 1"},
-                            {57, 54, kBlack, "logo row 1"},
-                            {53, 53, kWhite, "frame beside the logo"},
-                            {54, 52, kWhite, "frame above the logo"},
-                            {54, 55, kWhite, "frame below the logo"},
-                        });
+    testing::ExpectPixels(image, {
+                                     {54, 53, kBlack, "logo row 0"},
+                                     {55, 53, kDarkGrey, "logo row 0"},
+                                     {56, 53, kLightGrey, "logo row 0"},
+                                     {57, 53, kWhite, "logo row 0"},
+                                     {54, 54, kWhite, "logo row 1"},
+                                     {55, 54, kLightGrey, "logo row 1"},
+                                     {56, 54, kDarkGrey, "logo row 1"},
+                                     {57, 54, kBlack, "logo row 1"},
+                                     {53, 53, kWhite, "frame beside the logo"},
+                                     {54, 52, kWhite, "frame above the logo"},
+                                     {54, 55, kWhite, "frame below the logo"},
+                                 });
     // Load section changes no enabled state.
     EXPECT_FALSE(form->Button1->isEnabled());
     EXPECT_FALSE(form->Button2->isEnabled());
