@@ -67,7 +67,13 @@ TForm1::TForm1(QWidget* parent)
     setPalette(ground);
     setAutoFillBackground(true);
     setFont(DefaultFont());
-    setWindowIcon(QIcon(QStringLiteral(":/icon/vantrel.ico")));
+    // The PNGs hold the 256-colour images of vantrel.ico; Qt reads PNG without loading a
+    // plugin, which the ICO reader would need at every start.
+    QIcon icon;
+    for (const char* size : {"16", "32", "48"}) {
+        icon.addFile(QStringLiteral(":/icon/vantrel-%1.png").arg(QLatin1String(size)));
+    }
+    setWindowIcon(icon);
 
     buildElements();
     buildControls();

@@ -174,7 +174,10 @@ TEST_F(MainWindow, StartsFixedSizeWithTitleAndControlsInTheirStartStates) {
         EXPECT_EQ(start.label->font().pixelSize(), start.pixelSize);
         EXPECT_FALSE(start.label->autoFillBackground());
     }
-    EXPECT_FALSE(form->windowIcon().isNull());
+    const QList<QSize> iconSizes = form->windowIcon().availableSizes();
+    for (int side : {16, 32, 48}) {
+        EXPECT_TRUE(iconSizes.contains(QSize(side, side))) << side;
+    }
 }
 
 TEST_F(MainWindow, FocusStartsOnDownloadAndTabFollowsTheDesignedOrder) {
