@@ -21,7 +21,7 @@ struct Result {
     std::string err;
 };
 
-Result Run(std::vector<std::string> args) {
+Result RunCli(std::vector<std::string> args) {
     std::ostringstream out;
     std::ostringstream err;
     const int status = RunCommandLine(args, out, err);
@@ -101,7 +101,7 @@ protected:
 
 TEST_F(CliTest, InfoDescribesBothBlocks) {
     Write(path("two.sec"), TwoLogoSection());
-    const Result r = Run({"info", path("two.sec")});
+    const Result r = RunCli({"info", path("two.sec")});
     EXPECT_EQ(r.status, kExitOk);
     EXPECT_EQ(r.out,
               "slot 1: offset 0 width 96 height 92 reserved 0 size 2211 valid\n"
@@ -115,7 +115,7 @@ TEST_F(CliTest, InfoReportsAnInvalidBlockWithStatus1) {
     section[2211] = 200;
     section[2212] = 10;
     Write(path("bad.sec"), section);
-    const Result r = Run({"info", path("bad.sec")});
+    const Result r = RunCli({"info", path("bad.sec")});
     EXPECT_EQ(r.status, kExitInvalidBlock);
     EXPECT_EQ(r.out,
               "slot 1: offset 0 width 96 height 92 reserved 0 size 2211 valid\n"
@@ -125,13 +125,13 @@ TEST_F(CliTest, InfoReportsAnInvalidBlockWithStatus1) {
 }
 
 TEST_F(CliTest, ErrorsGoToStandardErrorWithStatus2) {
-    const Result missing = Run({"info", path("missing.sec")});
+    const Result missing = RunCli({"info", path("missing.sec")});
     EXPECT_EQ(missing.status, kExitFailed);
     EXPECT_EQ(missing.err, "vantrel-cli: File not found.\n");
     EXPECT_EQ(missing.out, "");
 
     Write(path("photo.jpg"), {1, 2, 3});
-    const Result jpg = Run({"pack", path("out.sec"), "--start", path("photo.jpg")});
+    const Result jpg = RunCli({"pack", path("out.sec"), "--start", path("photo.jpg")});
     EXPECT_EQ(jpg.status, kExitFailed);
     EXPECT_EQ(jpg.err, "vantrel-cli: Unknown picture file extension (.jpg)\n");
     EXPECT_FALSE(fs::exists(path("out.sec")));  // no output from a failed command
@@ -140,7 +140,7 @@ TEST_F(CliTest, ErrorsGoToStandardErrorWithStatus2) {
 TEST_F(CliTest, FailedPackLeavesAnExistingOutputUnchanged) {
     const Bytes old = {1, 2, 3, 4};
     Write(path("out.sec"), old);
-    const Result r = Run({"pack", path("out.sec"), "--from", path("missing.sec")});
+    const Result r = RunCli({"pack", path("out.sec"), "--from", path("missing.sec")});
     EXPECT_EQ(r.status, kExitFailed);
     EXPECT_EQ(Read(path("out.sec")), old);
 }
@@ -152,26 +152,27 @@ TEST_F(CliTest, PackUnpackPackGivesTheSameSection) {
           }));
     Write(path("shutdown.bmp"),
           Bmp24(200, 150, [](int x, int y) { return (x + y) % 3 == 0 ? 0xFF0000u : 0x00FFFFu; }));
-    ASSERT_EQ(Run({"pack", path("a.sec"), "--start", path("start.bmp"), "--shutdown",
-                   path("shutdown.bmp")})
+    ASSERT_EQ(RunCli({"pack", path("a.sec"), "--start", path("start.bmp"), "--shutdown",
+                      path("shutdown.bmp")})
                   .status,
               kExitOk);
     const Bytes first = Read(path("a.sec"));
     ASSERT_EQ(first.size(), 393u + 2211u);
     EXPECT_EQ(first[0], 52);
 
-    ASSERT_EQ(Run({"unpack", path("a.sec"), "--start", path("s.bmp"), "--shutdown", path("d.bmp")})
+    ASSERT_EQ(
+        RunCli({"unpack", path("a.sec"), "--start", path("s.bmp"), "--shutdown", path("d.bmp")})
+            .status,
+        kExitOk);
+    ASSERT_EQ(RunCli({"pack", path("b.sec"), "--start", path("s.bmp"), "--shutdown", path("d.bmp")})
                   .status,
               kExitOk);
-    ASSERT_EQ(
-        Run({"pack", path("b.sec"), "--start", path("s.bmp"), "--shutdown", path("d.bmp")}).status,
-        kExitOk);
     EXPECT_EQ(Read(path("b.sec")), first);
 
     // Replacing only the shut-down logo keeps the start-up block as it was.
-    ASSERT_EQ(
-        Run({"pack", path("c.sec"), "--from", path("a.sec"), "--shutdown", path("s.bmp")}).status,
-        kExitOk);
+    ASSERT_EQ(RunCli({"pack", path("c.sec"), "--from", path("a.sec"), "--shutdown", path("s.bmp")})
+                  .status,
+              kExitOk);
     const Bytes third = Read(path("c.sec"));
     ASSERT_EQ(third.size(), 393u + 393u);
     EXPECT_TRUE(std::equal(first.begin(), first.begin() + 393, third.begin()));
@@ -183,7 +184,7 @@ TEST_F(CliTest, UnpackWritesNoFileForAnInvalidBlock) {
     section[0] = 97;  // block 1 fails; block 2 is still found at 3 + 92 × 24
     Write(path("bad.sec"), section);
     const Result r =
-        Run({"unpack", path("bad.sec"), "--start", path("s.bmp"), "--shutdown", path("d.bmp")});
+        RunCli({"unpack", path("bad.sec"), "--start", path("s.bmp"), "--shutdown", path("d.bmp")});
     EXPECT_EQ(r.status, kExitInvalidBlock);
     EXPECT_FALSE(fs::exists(path("s.bmp")));
     EXPECT_TRUE(fs::exists(path("d.bmp")));
@@ -203,7 +204,7 @@ TEST_F(CliTest, WrongCommandLinesGiveUsageAndStatus64) {
         {"upload", "--port", "LPT1", "in.sec"},
     };
     for (const auto& line : lines) {
-        const Result r = Run(line);
+        const Result r = RunCli(line);
         EXPECT_EQ(r.status, kExitUsage) << ::testing::PrintToString(line);
         EXPECT_NE(r.err.find("usage: vantrel-cli"), std::string::npos);
     }
@@ -211,12 +212,12 @@ TEST_F(CliTest, WrongCommandLinesGiveUsageAndStatus64) {
 }
 
 TEST_F(CliTest, HelpAndVersion) {
-    const Result help = Run({"--help"});
+    const Result help = RunCli({"--help"});
     EXPECT_EQ(help.status, kExitOk);
     for (const char* word : {"info", "pack", "unpack", "download", "upload", "GBP_COM"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
-    EXPECT_EQ(Run({"--version"}).out, "vantrel-cli 1.1\n");
+    EXPECT_EQ(RunCli({"--version"}).out, "vantrel-cli 1.1\n");
 }
 
 }  // namespace
