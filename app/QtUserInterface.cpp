@@ -3,7 +3,11 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
 #include <utility>
 #include <vector>
 
@@ -11,6 +15,9 @@
 
 namespace vantrel::app {
 namespace {
+
+// The largest side of a picture in the preview of the picture dialogs.
+constexpr int kPreviewSide = 128;
 
 struct DialogDesign {
     const char* title;
@@ -20,6 +27,7 @@ struct DialogDesign {
     std::vector<std::pair<const char*, const char*>> filters;
     const char* defaultSuffix;
     QFileDialog::AcceptMode acceptMode;
+    bool preview;
 };
 
 const DialogDesign& Design(FileDialog dialog) {
@@ -31,20 +39,23 @@ const DialogDesign& Design(FileDialog dialog) {
                                        {"JPEG Image File (*.jpeg)", "*.jpeg"},
                                        {"Bitmaps (*.bmp)", "*.bmp"}},
                                       "bmp",
-                                      QFileDialog::AcceptOpen};
+                                      QFileDialog::AcceptOpen,
+                                      true};
     static const DialogDesign savepicdlg{
-        "Save file", {{"Bitmaps (*.bmp)", "*.bmp"}}, "bmp", QFileDialog::AcceptSave};
+        "Save file", {{"Bitmaps (*.bmp)", "*.bmp"}}, "bmp", QFileDialog::AcceptSave, true};
     // "Any file" means every name; "*.*" would leave out names without a dot here.
     static const DialogDesign opensec{
         "Load section file",
         {{"Section 01-03 (Logos)", "01-03.sec"}, {"Sections", "*.sec"}, {"Any file", "*"}},
         "",
-        QFileDialog::AcceptOpen};
+        QFileDialog::AcceptOpen,
+        false};
     static const DialogDesign savesec{
         "Save section",
         {{"Section 01-03 (Logos)", "01-03.sec"}, {"Sections", "*.sec"}, {"Any file", "*"}},
         "",
-        QFileDialog::AcceptSave};
+        QFileDialog::AcceptSave,
+        false};
     switch (dialog) {
         case FileDialog::openpic:
             return openpic;
@@ -74,6 +85,44 @@ int FilterIndex(FileDialog dialog, const QString& selected) {
     return -1;
 }
 
+// Shows the picture of the file under the cursor beside the file list, shrunk to fit but never
+// enlarged, with its size in pixels; nothing for a file Qt cannot read as a picture.
+void AddPreview(QFileDialog& dialog) {
+    auto* preview = new QLabel(&dialog);
+    preview->setObjectName(QStringLiteral("picturePreview"));
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setMinimumSize(kPreviewSide, kPreviewSide);
+    preview->setFrameShape(QFrame::StyledPanel);
+    preview->setWordWrap(true);
+    // Qt's own dialog lays itself out in a grid: the file list spans its middle rows.
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        grid->addWidget(preview, 1, grid->columnCount(), 2, 1);
+    } else {
+        preview->hide();
+    }
+    QObject::connect(
+        &dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+            QImageReader reader(path);
+            reader.setAutoTransform(false);
+            const QSize size = reader.size();
+            if (!reader.canRead() || !size.isValid()) {
+                preview->clear();
+                return;
+            }
+            if (size.width() > kPreviewSide || size.height() > kPreviewSide) {
+                reader.setScaledSize(size.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio));
+            }
+            const QImage image = reader.read();
+            if (image.isNull()) {
+                preview->clear();
+                return;
+            }
+            preview->setPixmap(QPixmap::fromImage(image));
+            preview->setToolTip(
+                QStringLiteral("%1 \u00D7 %2").arg(size.width()).arg(size.height()));
+        });
+}
+
 }  // namespace
 
 QtUserInterface::QtUserInterface(QWidget* window) : m_window(window) {}
@@ -100,6 +149,9 @@ QFileDialog& QtUserInterface::fileDialog(FileDialog dialog) {
     }
     slot->setNameFilters(filters);
     slot->setDefaultSuffix(QString::fromUtf8(design.defaultSuffix));
+    if (design.preview) {
+        AddPreview(*slot);
+    }
     return *slot;
 }
 

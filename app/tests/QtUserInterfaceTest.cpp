@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -115,6 +117,37 @@ TEST_F(QtDialogs, FiltersMatchTheirPatterns) {
             matched = matched || QDir::match(pattern, QString::fromLatin1(c.name));
         }
         EXPECT_EQ(matched, c.matches) << filter.toStdString();
+    }
+}
+
+TEST_F(QtDialogs, PictureDialogsPreviewTheFileUnderTheCursor) {
+    for (FileDialog which : {FileDialog::opensec, FileDialog::savesec}) {
+        EXPECT_EQ(ui.fileDialog(which).findChild<QLabel*>(QStringLiteral("picturePreview")),
+                  nullptr);
+    }
+    QImage(300, 150, QImage::Format_RGB32).save(inFolder("wide.bmp"));
+    QImage(20, 10, QImage::Format_RGB32).save(inFolder("small.bmp"));
+    {
+        QFile text(inFolder("notes.bmp"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not a picture");
+    }
+    struct Case {
+        const char* name;
+        QSize shown;  // empty: nothing shown
+    };
+    // Shrunk to fit 128 pixels, never enlarged; a file that is no picture clears the preview.
+    const std::vector<Case> cases = {
+        {"wide.bmp", {128, 64}}, {"notes.bmp", {}}, {"small.bmp", {20, 10}}, {"missing.bmp", {}}};
+    for (FileDialog which : {FileDialog::openpic, FileDialog::savepicdlg}) {
+        QFileDialog& dialog = ui.fileDialog(which);
+        auto* preview = dialog.findChild<QLabel*>(QStringLiteral("picturePreview"));
+        ASSERT_NE(preview, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Q_EMIT dialog.currentChanged(inFolder(c.name));
+            EXPECT_EQ(preview->pixmap().isNull() ? QSize() : preview->pixmap().size(), c.shown);
+        }
     }
 }
 
