@@ -11,7 +11,9 @@ namespace vantrel {
 // "Load BMP" enabled again and nothing changed.
 void LoadBmp(EditorState& state, UserInterface& ui, LogoSlot slot);
 
-// "Save BMP" of a slot: runs savepicdlg and writes the slot's picture as a BMP file.
+// "Save BMP" of a slot: runs savepicdlg and writes the slot's picture, whole, as a BMP file. The
+// new file takes the old one's place only once it is complete; on failure throws
+// Error("Cannot create file <path>") and the old file is as it was. Changes nothing in memory.
 void SaveBmp(EditorState& state, UserInterface& ui, LogoSlot slot);
 
 }  // namespace vantrel
