@@ -76,7 +76,9 @@ std::size_t SerialLine::read(std::span<std::uint8_t> buffer, Clock::time_point d
         if (got > 0) {
             return static_cast<std::size_t>(got);
         }
-        const bool retry = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+        // In raw mode with VMIN = VTIME = 0 an empty line reads as 0 bytes, not as EAGAIN; a
+        // hang-up shows in poll() below.
+        const bool retry = got == 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
         const int left = RemainingMs(deadline);
         if (left == 0) {
             return 0;

@@ -1,0 +1,320 @@
+// The device library against the emulator over real pseudo-terminals: every command, the
+// capacity rule, resends, silence, and a device that lies about its data.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include "EmulatorProcess.h"
+#include "PtyDevice.h"
+#include "gbp/gbp.h"
+
+namespace gbp::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes{std::istreambuf_iterator<char>(in), {}};
+}
+
+// Bytes that exercise SLIP escaping: every value, END and ESC among them.
+Bytes Pattern(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    Bytes out(size);
+    for (auto& b : out) {
+        b = static_cast<std::uint8_t>(random());
+    }
+    return out;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+class LibraryTest : public ::testing::Test {
+protected:
+    void start(const std::vector<std::string>& options = {}) {
+        emulator.emplace(store(), options);
+        setenv("GBP_COM4", emulator->port().c_str(), 1);
+    }
+    void TearDown() override { EndGBPMode(); }
+
+    std::filesystem::path store() const { return folder.path() / "store"; }
+    Bytes storedEntry() const { return ReadFile(store() / "01-03.bin"); }
+
+    TemporaryFolder folder;
+    std::optional<EmulatorProcess> emulator;
+};
+
+TEST_F(LibraryTest, ReadsTheEntryAndNothingPastIt) {
+    start();
+    ASSERT_EQ(InitGBPMode(4), GBP_OK);
+    Bytes buffer(4422 + 16, 0xAA);
+    ASSERT_EQ(ReadNVMFile(1, 3, buffer.data(), 4422), GBP_OK);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 4422), storedEntry());
+    EXPECT_EQ(Bytes(buffer.begin() + 4422, buffer.end()), Bytes(16, 0xAA));
+
+    // Capacity 0 stands for 65,535.
+    Bytes section(65535, 0);
+    ASSERT_EQ(ReadNVMFile(1, 3, section.data(), 0), GBP_OK);
+    EXPECT_EQ(Bytes(section.begin(), section.begin() + 4422), storedEntry());
+}
+
+TEST_F(LibraryTest, EntryLargerThanCapacityIsRefusedBeforeReading) {
+    start();
+    ASSERT_EQ(InitGBPMode(4), GBP_OK);
+    Bytes buffer(4421 + 16, 0xAA);
+    EXPECT_EQ(ReadNVMFile(1, 3, buffer.data(), 4421), GBP_ERROR_CAPACITY);
+    EXPECT_EQ(buffer, Bytes(4421 + 16, 0xAA));
+    EXPECT_EQ(ReadNVMFile(1, 3, nullptr, 100), GBP_ERROR_CAPACITY);
+}
+
+class WriteRoundTripTest : public LibraryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WriteRoundTripTest, ClearWriteAndReadBack) {
+    start({"--max-payload", std::to_string(GetParam())});
+    ASSERT_EQ(InitGBPMode(4), GBP_OK);
+    const Bytes data = Pattern(9000, 7);
+    ASSERT_EQ(ClearNVMFile(1, 3), GBP_OK);
+    ASSERT_EQ(WriteNVMFile(1, 3, data.data(), static_cast<std::uint32_t>(data.size())), GBP_OK);
+    EXPECT_EQ(storedEntry(), data);
+    Bytes back(65535);
+    ASSERT_EQ(ReadNVMFile(1, 3, back.data(), 0), GBP_OK);
+    EXPECT_EQ(Bytes(back.begin(), back.begin() + 9000), data);
+}
+
+INSTANTIATE_TEST_SUITE_P(LargestPayload, WriteRoundTripTest, ::testing::Values(64, 1000, 4096));
+
+TEST_F(LibraryTest, EmptyEntryReadsAndWritesAsNothing) {
+    start();
+    ASSERT_EQ(InitGBPMode(4), GBP_OK);
+    ASSERT_EQ(ClearNVMFile(1, 3), GBP_OK);
+    std::uint8_t guard = 0xAA;
+    EXPECT_EQ(ReadNVMFile(1, 3, &guard, 1), GBP_OK);
+    EXPECT_EQ(ReadNVMFile(1, 3, nullptr, 0), GBP_OK);
+    EXPECT_EQ(guard, 0xAA);
+    EXPECT_EQ(WriteNVMFile(1, 3, nullptr, 0), GBP_OK);
+    EXPECT_TRUE(storedEntry().empty());
+    // Writing into an entry that is not empty is refused by the device.
+    const Bytes data = Pattern(10, 1);
+    ASSERT_EQ(WriteNVMFile(1, 3, data.data(), 10), GBP_OK);
+    EXPECT_EQ(WriteNVMFile(1, 3, data.data(), 10), GBP_ERROR_DEVICE);
+    EXPECT_EQ(WriteNVMFile(1, 3, data.data(), 65536), GBP_ERROR_DEVICE);
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> options;
+    std::function<std::int32_t()> call;  // runs after a successful InitGBPMode(4)
+};
+
+class RefusalTest : public LibraryTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusalTest, DeviceStatusIsReportedAsThree) {
+    start(GetParam().options);
+    if (GetParam().name == std::string("Hello")) {
+        EXPECT_EQ(InitGBPMode(4), GBP_ERROR_DEVICE);
+        // The port was closed again: the next InitGBPMode can open it.
+        return;
+    }
+    ASSERT_EQ(InitGBPMode(4), GBP_OK);
+    EXPECT_EQ(GetParam().call(), GBP_ERROR_DEVICE);
+    EXPECT_EQ(storedEntry().size(), 4422u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RefusalTest,
+    ::testing::Values(Refusal{"Hello", {"--refuse-hello"}, {}},
+                      Refusal{"Clear", {"--fail-clear"}, [] { return ClearNVMFile(1, 3); }},
+                      Refusal{"Write",
+                              {"--fail-write"},
+                              [] {
+                                  const std::uint8_t data[3] = {1, 2, 3};
+                                  return WriteNVMFile(1, 3, data, 3);
+                              }},
+                      Refusal{"ReadMissingEntry",
+                              {},
+                              [] {
+                                  std::uint8_t data[8];
+                                  return ReadNVMFile(2, 9, data, 8);
+                              }},
+                      Refusal{"ClearMissingEntry", {}, [] { return ClearNVMFile(2, 9); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(LibraryTest, CallsWithoutALinkFailAndEndIsSafe) {
+    std::uint8_t data[4] = {};
+    EXPECT_EQ(ReadNVMFile(1, 3, data, 4), GBP_ERROR_PORT);
+    EXPECT_EQ(ClearNVMFile(1, 3), GBP_ERROR_PORT);
+    EXPECT_EQ(WriteNVMFile(1, 3, data, 4), GBP_ERROR_PORT);
+    EXPECT_EQ(EndGBPMode(), GBP_OK);
+    EXPECT_EQ(EndGBPMode(), GBP_OK);
+}
+
+TEST_F(LibraryTest, PortsThatCannotBeOpened) {
+    const auto regularFile = folder.path() / "not-a-tty";
+    std::ofstream(regularFile) << "x";
+    for (const std::string& path : {std::string("/nonexistent/gbp-port"), regularFile.string()}) {
+        setenv("GBP_COM4", path.c_str(), 1);
+        EXPECT_EQ(InitGBPMode(4), GBP_ERROR_PORT) << path;
+    }
+    EXPECT_EQ(InitGBPMode(0), GBP_ERROR_PORT);
+    EXPECT_EQ(InitGBPMode(7), GBP_ERROR_PORT);
+    // After a failed InitGBPMode no link is open.
+    std::uint8_t data[4];
+    EXPECT_EQ(ReadNVMFile(1, 3, data, 4), GBP_ERROR_PORT);
+}
+
+TEST_F(LibraryTest, PortNumberSelectsItsOwnVariable) {
+    start();
+    setenv("GBP_COM6", emulator->port().c_str(), 1);
+    setenv("GBP_COM4", "/nonexistent/gbp-port", 1);
+    EXPECT_EQ(InitGBPMode(4), GBP_ERROR_PORT);
+    ASSERT_EQ(InitGBPMode(6), GBP_OK);
+    // A second InitGBPMode closes the first link and opens a new one.
+    ASSERT_EQ(InitGBPMode(6), GBP_OK);
+    Bytes buffer(4422);
+    EXPECT_EQ(ReadNVMFile(1, 3, buffer.data(), 4422), GBP_OK);
+}
+
+TEST_F(LibraryTest, ResendsAfterADroppedRequest) {
+    start({"--drop", "25", "--seed", "37"});  // drops the first INFO
+    ASSERT_EQ(InitGBPMode(4), GBP_OK);
+    Bytes buffer(4422);
+    ASSERT_EQ(ReadNVMFile(1, 3, buffer.data(), 4422), GBP_OK);
+    EXPECT_EQ(buffer, storedEntry());
+    EXPECT_GE(Count(emulator->log(), "dropped"), 1u) << emulator->log();
+}
+
+TEST_F(LibraryTest, ResendsAfterACorruptedAnswer) {
+    start({"--corrupt", "25", "--seed", "14"});  // damages the first WRITE answer
+    ASSERT_EQ(InitGBPMode(4), GBP_OK);
+    const Bytes data = Pattern(4422, 5);
+    ASSERT_EQ(ClearNVMFile(1, 3), GBP_OK);
+    // A corrupted answer to a WRITE makes the host resend it: the device must not append twice.
+    ASSERT_EQ(WriteNVMFile(1, 3, data.data(), 4422), GBP_OK);
+    EXPECT_EQ(storedEntry(), data);
+    EXPECT_GE(Count(emulator->log(), "corrupted"), 1u) << emulator->log();
+}
+
+TEST_F(LibraryTest, SilentDeviceFailsAfterThreeResends) {
+    start({"--silent-after", "1"});
+    ASSERT_EQ(InitGBPMode(4), GBP_OK);
+    Bytes buffer(4422, 0xAA);
+    EXPECT_EQ(ReadNVMFile(1, 3, buffer.data(), 4422), GBP_ERROR_NO_ANSWER);
+    EXPECT_EQ(buffer, Bytes(4422, 0xAA));
+    // The INFO request went out once and was sent again three times, with one sequence number.
+    EXPECT_EQ(Count(emulator->log(), "ignored frame (command 2, sequence 2)"), 4u)
+        << emulator->log();
+}
+
+// The in-process device: exact bytes on the wire, and a device that misbehaves on purpose.
+class LiarTest : public ::testing::Test {
+protected:
+    void serve(PtyDevice::Hook hook) {
+        device.emplace(std::move(hook));
+        setenv("GBP_COM5", device->port().c_str(), 1);
+    }
+    void TearDown() override { EndGBPMode(); }
+    std::optional<PtyDevice> device;
+};
+
+TEST_F(LiarTest, RequestsMatchTheExampleFrames) {
+    serve({});
+    ASSERT_EQ(InitGBPMode(5), GBP_OK);
+    Bytes buffer(65535);
+    ASSERT_EQ(ReadNVMFile(1, 3, buffer.data(), 0), GBP_OK);
+    const auto frames = device->frames();
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(SlipEncode(frames[0]), (Bytes{0xc0, 0x00, 0x01, 0x01, 0x04, 0x00, 0x47, 0x42, 0x50,
+                                            0x31, 0xd0, 0x85, 0xc0}));
+    EXPECT_EQ(SlipEncode(frames[1]),
+              (Bytes{0xc0, 0x00, 0x02, 0x02, 0x02, 0x00, 0x01, 0x03, 0x37, 0xd0, 0xc0}));
+}
+
+struct Lie {
+    const char* name;
+    std::uint8_t command;               // the request whose answer or content is changed
+    std::function<void(Packet&)> edit;  // applied to that request or to its answer
+    bool editRequest;
+    bool write;  // the call under test is a write, else a read
+};
+
+class LieTest : public LiarTest, public ::testing::WithParamInterface<Lie> {};
+
+TEST_P(LieTest, IsCaughtAsAMismatch) {
+    const Lie lie = GetParam();
+    serve([lie](const Packet& request, emulator::Device& real,
+                std::span<const std::uint8_t> frame) -> std::optional<Bytes> {
+        if (request.command != lie.command) {
+            return real.answer(frame);
+        }
+        if (lie.editRequest) {
+            return real.answer(PtyDevice::Reencoded(frame, lie.edit));
+        }
+        return PtyDevice::Reencoded(*real.answer(frame), lie.edit);
+    });
+    ASSERT_EQ(InitGBPMode(5), GBP_OK);
+    Bytes buffer(65535);
+    if (lie.write) {
+        const Bytes data = Pattern(5000, 2);
+        ASSERT_EQ(ClearNVMFile(1, 3), GBP_OK);
+        EXPECT_EQ(WriteNVMFile(1, 3, data.data(), 5000), GBP_ERROR_MISMATCH);
+    } else {
+        EXPECT_EQ(ReadNVMFile(1, 3, buffer.data(), 0), GBP_ERROR_MISMATCH);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Device, LieTest,
+    ::testing::Values(
+        Lie{"ReadCrcDiffers", kInfo, [](Packet& p) { p.payload[5] ^= 0x01; }, false, false},
+        // The entry is said to be longer than the data the device then sends.
+        Lie{"ReadEntryEndsEarly", kInfo, [](Packet& p) { p.payload[1] += 10; }, false, false},
+        Lie{"WrittenByteChanged", kWrite, [](Packet& p) { p.payload.back() ^= 0x40; }, true, true},
+        Lie{"WrittenLengthDiffers", kInfo, [](Packet& p) { p.payload[1] += 1; }, false, true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(LiarTest, ShortReadAnswersAreContinued) {
+    serve([](const Packet& request, emulator::Device& real,
+             std::span<const std::uint8_t> frame) -> std::optional<Bytes> {
+        Bytes answer = *real.answer(frame);
+        if (request.command == kRead) {
+            return PtyDevice::Reencoded(answer, [](Packet& p) {
+                if (p.payload.size() > 101) {
+                    p.payload.resize(101);
+                }
+            });
+        }
+        return answer;
+    });
+    ASSERT_EQ(InitGBPMode(5), GBP_OK);
+    Bytes buffer(4422);
+    ASSERT_EQ(ReadNVMFile(1, 3, buffer.data(), 4422), GBP_OK);
+    EXPECT_EQ(buffer, *device->store().find(1, 3));
+}
+
+TEST_F(LiarTest, ClearMayTakeLongerThanOtherRequests) {
+    serve([](const Packet& request, emulator::Device& real,
+             std::span<const std::uint8_t> frame) -> std::optional<Bytes> {
+        if (request.command == kClear) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        }
+        return real.answer(frame);
+    });
+    ASSERT_EQ(InitGBPMode(5), GBP_OK);
+    EXPECT_EQ(ClearNVMFile(1, 3), GBP_OK);
+    EXPECT_TRUE(device->store().find(1, 3)->empty());
+}
+
+}  // namespace
+}  // namespace gbp::testing
