@@ -71,6 +71,10 @@ const BmpVariant kVariants[] = {
     {B, 16, BmpPacking::BitFields, Down},
     {B, 32, BmpPacking::BitFields, Up},
     {B, 32, BmpPacking::BitFields, Down},
+    {BmpHeader::V2_52, 16, BmpPacking::BitFields, Up},
+    {BmpHeader::V2_52, 24, BmpPacking::Plain, Up},
+    {BmpHeader::V3_56, 32, BmpPacking::BitFields, Down},
+    {BmpHeader::V3_56, 8, BmpPacking::Plain, Up},
     {BmpHeader::V4_108, 8, BmpPacking::Plain, Up},
     {BmpHeader::V4_108, 24, BmpPacking::Plain, Down},
     {BmpHeader::V4_108, 16, BmpPacking::BitFields, Up},
@@ -96,6 +100,9 @@ TEST_P(BmpVariants, DecodesToThePixelsWritten) {
 // channels slightly differently, hence the tolerance there.
 TEST_P(BmpVariants, FixtureReadsAlikeInAnIndependentReader) {
     const BmpVariant v = GetParam();
+    if (v.header == BmpHeader::V2_52 || v.header == BmpHeader::V3_56) {
+        GTEST_SKIP() << "Qt does not read 52- and 56-byte headers";
+    }
     const Picture source = SourceFor(v);
     const Bytes file = testing::WriteBmp(source, v);
     QImage image;
@@ -232,6 +239,18 @@ TEST(DecodeBmp, MasksInALongHeaderCountOnlyWithBitFields) {
     // A 32-bit file without bit fields whose V5 header holds swapped masks: bytes stay B, G, R.
     const Picture source = Picture::bitmap(2, 1, 0x123456);
     Bytes file = testing::WriteBmp(source, {BmpHeader::V5_124, 32, BmpPacking::Plain, Up});
+    EXPECT_TRUE(SamePixels(DecodeBmp(file), source));
+}
+
+TEST(DecodeBmp, AlphaBitFieldsAfterAnInfoHeaderIgnoreAlpha) {
+    const Picture source = testing::PatternPicture(3, 2, testing::SomeColors(6));
+    Bytes file = testing::WriteBmp(source, {BmpHeader::Info40, 32, BmpPacking::BitFields, Up});
+    // Compression 6: a fourth mask, for alpha, follows the three colour masks.
+    testing::SetU32(file, 30, 6);
+    const Bytes alphaMask = {0x00, 0x00, 0x00, 0xFF};
+    file.insert(file.begin() + 66, alphaMask.begin(), alphaMask.end());
+    testing::SetU32(file, 10, 70);
+    testing::SetU32(file, 2, static_cast<std::uint32_t>(file.size()));
     EXPECT_TRUE(SamePixels(DecodeBmp(file), source));
 }
 

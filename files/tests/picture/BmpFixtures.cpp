@@ -25,6 +25,10 @@ std::uint32_t HeaderSize(BmpHeader header) {
             return 12;
         case BmpHeader::Info40:
             return 40;
+        case BmpHeader::V2_52:
+            return 52;
+        case BmpHeader::V3_56:
+            return 56;
         case BmpHeader::V4_108:
             return 108;
         case BmpHeader::V5_124:
@@ -95,7 +99,7 @@ Bytes RunLengthData(const std::vector<std::vector<std::uint8_t>>& bottomUpRows, 
 }  // namespace
 
 std::string VariantName(const BmpVariant& v) {
-    static const char* const headers[] = {"core12", "info40", "v4_108", "v5_124"};
+    static const char* const headers[] = {"core12", "info40", "v2_52", "v3_56", "v4_108", "v5_124"};
     static const char* const packings[] = {"plain", "rle4", "rle8", "bitfields"};
     return std::string(headers[static_cast<int>(v.header)]) + "_" + std::to_string(v.bitCount) +
            "bit_" + packings[static_cast<int>(v.packing)] +
@@ -237,8 +241,12 @@ Bytes WriteBmp(const Picture& picture, const BmpVariant& v) {
             AppendU32(out, used ? masks[0] : 0x000000FFu);
             AppendU32(out, used ? masks[1] : 0x0000FF00u);
             AppendU32(out, used ? masks[2] : 0x00FF0000u);
-            AppendU32(out, 0);           // alpha mask
-            AppendU32(out, 0x73524742);  // 'sRGB'
+            if (headerSize >= 56) {
+                AppendU32(out, 0);  // alpha mask
+            }
+            if (headerSize >= 108) {
+                AppendU32(out, 0x73524742);  // 'sRGB'
+            }
             while (out.size() < 14 + headerSize) {
                 out.push_back(0);
             }

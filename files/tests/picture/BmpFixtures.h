@@ -14,7 +14,7 @@ namespace vantrel::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-enum class BmpHeader { Core12, Info40, V4_108, V5_124 };
+enum class BmpHeader { Core12, Info40, V2_52, V3_56, V4_108, V5_124 };
 enum class BmpPacking { Plain, Rle4, Rle8, BitFields };
 enum class RowOrder { BottomUp, TopDown };
 
