@@ -98,11 +98,10 @@ TEST_P(BmpVariants, DecodesToThePixelsWritten) {
 // Qt's reader, written by other hands, agrees with the test writer: the fixtures are real BMP
 // files and not only files that our reader and our writer happen to agree on. Qt scales 16-bit
 // channels slightly differently, hence the tolerance there.
-TEST_P(BmpVariants, FixtureReadsAlikeInAnIndependentReader) {
+class QtReadableBmpVariants : public ::testing::TestWithParam<BmpVariant> {};
+
+TEST_P(QtReadableBmpVariants, FixtureReadsAlikeInAnIndependentReader) {
     const BmpVariant v = GetParam();
-    if (v.header == BmpHeader::V2_52 || v.header == BmpHeader::V3_56) {
-        GTEST_SKIP() << "Qt does not read 52- and 56-byte headers";
-    }
     const Picture source = SourceFor(v);
     const Bytes file = testing::WriteBmp(source, v);
     QImage image;
@@ -119,6 +118,21 @@ TEST_P(BmpVariants, FixtureReadsAlikeInAnIndependentReader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HeaderDepthPackingRows, BmpVariants, ::testing::ValuesIn(kVariants),
+                         [](const auto& param) { return testing::VariantName(param.param); });
+
+// Qt reads every variant but the 52- and 56-byte headers.
+std::vector<BmpVariant> QtReadableVariants() {
+    std::vector<BmpVariant> variants;
+    for (const BmpVariant& v : kVariants) {
+        if (v.header != BmpHeader::V2_52 && v.header != BmpHeader::V3_56) {
+            variants.push_back(v);
+        }
+    }
+    return variants;
+}
+
+INSTANTIATE_TEST_SUITE_P(HeaderDepthPackingRows, QtReadableBmpVariants,
+                         ::testing::ValuesIn(QtReadableVariants()),
                          [](const auto& param) { return testing::VariantName(param.param); });
 
 TEST(DecodeBmp, NoBytesGiveAnEmptyBitmap) {
