@@ -1,7 +1,9 @@
 // The device library against the emulator over real pseudo-terminals: every command, the
 // capacity rule, resends, silence, and a device that lies about its data.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -215,6 +217,27 @@ TEST_F(LibraryTest, SilentDeviceFailsAfterThreeResends) {
     // The INFO request went out once and was sent again three times, with one sequence number.
     EXPECT_EQ(Count(emulator->log(), "ignored frame (command 2, sequence 2)"), 4u)
         << emulator->log();
+}
+
+TEST_F(LibraryTest, EmulatorSurvivesLineNoiseAndAnswersAfterwards) {
+    start();
+    const int fd = ::open(emulator->port().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    std::mt19937 random(99);
+    for (int round = 0; round < 50; ++round) {
+        Bytes noise(4096);
+        for (auto& b : noise) {
+            // Plenty of END and ESC bytes, so that many short and badly escaped frames form.
+            const unsigned pick = random() % 16;
+            b = pick == 0 ? 0xC0 : pick == 1 ? 0xDB : static_cast<std::uint8_t>(random());
+        }
+        ASSERT_EQ(::write(fd, noise.data(), noise.size()), 4096);
+    }
+    ::close(fd);
+    ASSERT_EQ(InitGBPMode(4), GBP_OK);
+    Bytes buffer(4422);
+    EXPECT_EQ(ReadNVMFile(1, 3, buffer.data(), 4422), GBP_OK);
+    EXPECT_EQ(buffer, storedEntry());
 }
 
 // The in-process device: exact bytes on the wire, and a device that misbehaves on purpose.
