@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the build tree into a fresh prefix, then runs the installed programs from there.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d /tmp/vantrel-install.XXXXXX)
+emulator_pid=
+cleanup() {
+    [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null && wait "$emulator_pid" 2>/dev/null
+    rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for f in bin/vantrel bin/vantrel-cli bin/gbp-emulator share/applications/vantrel.desktop \
+         share/icons/hicolor/16x16/apps/vantrel.png share/icons/hicolor/32x32/apps/vantrel.png \
+         share/icons/hicolor/48x48/apps/vantrel.png; do
+    [ -e "$prefix/$f" ] || fail "$f is not installed"
+done
+compgen -G "$prefix/lib*/libgbp.so*" >/dev/null || fail "the device library is not installed"
+desktop-file-validate "$prefix/share/applications/vantrel.desktop" || fail "the desktop entry is not valid"
+
+# The installed tools find their library wherever the prefix is.
+cd "$prefix"
+cli=$prefix/bin/vantrel-cli
+printf '\x04\x02\x00\x1b\xe4\x08\x01\x00\x55\xaa' > two.sec
+expected='slot 1: offset 0 width 4 height 2 reserved 0 size 5 valid
+slot 2: offset 5 width 8 height 1 reserved 0 size 5 valid
+section length 10'
+[ "$("$cli" info two.sec)" = "$expected" ] || fail "info printed something else"
+"$cli" unpack two.sec --start s.bmp --shutdown d.bmp
+"$cli" pack again.sec --start s.bmp --shutdown d.bmp
+cmp two.sec again.sec || fail "pack of unpack changed the section"
+
+# Upload and download through the installed library and emulator.
+"$prefix/bin/gbp-emulator" --pty --link "$prefix/com4" --store "$prefix/store" > emulator.out &
+emulator_pid=$!
+for _ in $(seq 50); do [ -e "$prefix/com4" ] && break; sleep 0.1; done
+[ -e "$prefix/com4" ] || fail "the emulator did not start"
+GBP_COM4="$prefix/com4" "$cli" upload --port COM4 two.sec
+GBP_COM4="$prefix/com4" "$cli" download --port com4 back.sec
+cmp two.sec back.sec || fail "the section did not come back from the device as it was sent"
+echo "installed tree works"
