@@ -6,6 +6,14 @@ if(VANTREL_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build gives every target coverage for libFuzzer and the same two sanitizers; the fuzz
+# targets themselves add the fuzzer's main (fuzz/CMakeLists.txt).
+if(VANTREL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Strict warnings on our own targets only; third-party headers come in as system headers.
 function(vantrel_target_defaults target)
     target_compile_options(${target} PRIVATE
