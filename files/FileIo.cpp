@@ -68,6 +68,31 @@ std::string WriteTarget(const std::string& path) {
     return path;
 }
 
+// Whether a save may replace what `path` names: 0 when nothing is there yet or it is a regular
+// file this process may open for writing. A folder gives EISDIR, any other kind of file (a
+// device, a pipe) EACCES, so that the rename never replaces one. Nothing is changed.
+int CheckReplaceable(const std::string& path) {
+    const std::string target = WriteTarget(path);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0) {
+        // A missing file is what a save creates; a missing folder shows up in the write.
+        return errno == ENOENT ? 0 : errno;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return EISDIR;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return EACCES;
+    }
+    // The rename would replace a write-protected file in a writable folder; the user protected
+    // it, so it is refused as the open for writing of the file itself would be.
+    Descriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) {
+        return errno;
+    }
+    return file.close();
+}
+
 }  // namespace
 
 int ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) {
@@ -110,17 +135,17 @@ int ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std
 }
 
 int ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes) {
+    if (const int error = CheckReplaceable(path); error != 0) {
+        return error;
+    }
     const std::string target = WriteTarget(path);
     const std::size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
 
     // The new file's mode: the existing file's, else what a plain create would give.
     mode_t mode = 0;
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode)) {
-            return EISDIR;
-        }
         mode = existing.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -150,28 +175,6 @@ int ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> b
         ::unlink(temporary.c_str());
     }
     return error;
-}
-
-int CheckReplaceable(const std::string& path) {
-    const std::string target = WriteTarget(path);
-    struct stat info {};
-    if (::stat(target.c_str(), &info) != 0) {
-        // A missing file is what a save creates; a missing folder shows up in the write.
-        return errno == ENOENT ? 0 : errno;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        return EISDIR;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return EACCES;
-    }
-    // The rename would replace a write-protected file in a writable folder; the user protected
-    // it, so it is refused as the open for writing of the file itself would be.
-    Descriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) {
-        return errno;
-    }
-    return file.close();
 }
 
 std::string IoErrorMessage(int error, bool folderExists) {

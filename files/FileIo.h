@@ -19,16 +19,12 @@ inline constexpr int kShortWrite = 101;  // the disk took fewer bytes than were 
 // on failure.
 int ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes);
 
-// Replaces the file at `path` with `bytes`: writes a new file in the same folder, flushes it to
-// disk and renames it over `path` (through a symbolic link, the file it names). An existing file
-// keeps its permissions. On failure the old file is as it was and no new file is left behind.
-// Returns 0, an errno value, or kShortWrite.
+// Replaces the file at `path` with `bytes`: refuses a folder (EISDIR), a device or pipe (EACCES)
+// and a file this process may not open for writing (its errno); writes a new file in the same
+// folder, flushes it to disk and renames it over `path` (through a symbolic link, the file it
+// names). An existing file keeps its permissions. On failure the old file is as it was and no new
+// file is left behind. Returns 0, an errno value, or kShortWrite.
 int ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes);
-
-// Whether a save may replace what `path` names: 0 when nothing is there yet or it is a regular
-// file this process may open for writing. A folder gives EISDIR, any other kind of file (a
-// device, a pipe) EACCES, so that a replacing write never renames over one. Nothing is changed.
-int CheckReplaceable(const std::string& path);
 
 // The message the user reads for a failed file step. `error` is an outcome of the functions
 // above (an errno value, kShortRead or kShortWrite); `folderExists` tells whether the folder

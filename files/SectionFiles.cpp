@@ -46,11 +46,7 @@ void SaveSection(EditorState& state, UserInterface& ui) {
     // from reading past it.
     const std::size_t length = std::min<std::size_t>(state.sectionLength(), state.section.size());
     const std::span<const std::uint8_t> bytes(state.section.data(), length);
-    int error = CheckReplaceable(*path);
-    if (error == 0) {
-        error = ReplaceFileContents(*path, bytes);
-    }
-    if (error != 0) {
+    if (const int error = ReplaceFileContents(*path, bytes); error != 0) {
         throw Error(IoErrorMessageFor(error, *path));
     }
 }
