@@ -153,6 +153,9 @@ TEST(SectionFailure, NoFreeDescriptorGivesTooManyOpenFiles) {
     TempFolder folder;
     WriteBytes(folder / "example", {0x04, 0x02, 0x00, 0x1B, 0xE4});
     EditorState state = EditorWithTwoLogos();
+    // UndefinedBehaviorSanitizer checks the dynamic type of the first error it sees shown
+    // through a pipe of its own; let that happen while descriptors are still free.
+    ClickLoadSection(state, folder / "missing");
     const Snapshot before(state);
     std::vector<ShownBox> loadBoxes;
     std::vector<ShownBox> saveBoxes;
