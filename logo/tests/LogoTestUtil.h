@@ -5,15 +5,9 @@
 #include <initializer_list>
 
 #include "logo/EditorState.h"
+#include "tests/support/EditorSnapshot.h"
 
 namespace vantrel::testing {
-
-// A freshly started editor: the window created and its FormCreate run.
-inline EditorState StartedEditor() {
-    EditorState state;
-    FormCreate(state);
-    return state;
-}
 
 inline void PutBytes(EditorState& state, std::uint32_t offset,
                      std::initializer_list<std::uint8_t> bytes) {

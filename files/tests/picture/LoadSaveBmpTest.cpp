@@ -8,6 +8,7 @@
 #include "files/tests/picture/BmpFixtures.h"
 #include "files/tests/picture/PictureTestUtil.h"
 #include "logo/LogoCodec.h"
+#include "tests/support/EditorSnapshot.h"
 #include "tests/support/ScriptedUserInterface.h"
 
 namespace vantrel {
@@ -17,13 +18,9 @@ using testing::Bytes;
 using testing::ErrorMessageOf;
 using testing::SamePixels;
 using testing::ScriptedUserInterface;
+using testing::Snapshot;
+using testing::StartedEditor;
 using testing::TempFolder;
-
-EditorState StartedEditor() {
-    EditorState state;
-    FormCreate(state);
-    return state;
-}
 
 // The grey code of pixel (x, y) of the test pictures: varied in both directions, so that a
 // picture shifted, mirrored or scaled packs differently.
@@ -107,24 +104,6 @@ void Save(EditorState& state, LogoSlot slot, const std::string& path) {
     SaveBmp(state, ui, slot);
 }
 
-// Everything an operation could change.
-struct Snapshot {
-    explicit Snapshot(const EditorState& state)
-        : section(state.section),
-          slots(state.slots),
-          images(state.images),
-          saveBmpEnabled(state.saveBmpEnabled),
-          loadBmpEnabled(state.loadBmpEnabled),
-          caption(state.caption()) {}
-    SectionBuffer section;
-    std::array<SlotState, 2> slots;
-    std::array<PictureControl, 2> images;
-    std::array<bool, 2> saveBmpEnabled;
-    std::array<bool, 2> loadBmpEnabled;
-    std::string caption;
-    bool operator==(const Snapshot&) const = default;
-};
-
 TEST(LoadBmp, LargePictureIsCutToTheFrameAndMovesBlock2) {
     TempFolder folder;
     // Right after start slot 2 shows a 96 × 92 logo at offset 3, behind block 1's empty header.
@@ -175,7 +154,7 @@ TEST(LoadBmp, NarrowPictureIsWidenedWithWhiteAndBlock2Follows) {
     // The saved file is the 52 × 30 picture the slot shows.
     const std::string saved = folder / "saved.bmp";
     Save(state, kStartupSlot, saved);
-    EXPECT_TRUE(SamePixels(DecodeBmp(testing::ReadFile(saved)), image1.picture));
+    EXPECT_TRUE(SamePixels(DecodeBmp(testing::ReadBytes(saved)), image1.picture));
 }
 
 TEST(LoadBmp, IntoSlot2LeavesBlock1Alone) {
@@ -363,7 +342,7 @@ TEST(SaveBmp, WritesTheWholePictureAsAFourBitFile) {
     EditorState state = StartedEditor();
     const Snapshot before(state);
     Save(state, kShutdownSlot, folder / "white.bmp");
-    const Bytes file = testing::ReadFile(folder / "white.bmp");
+    const Bytes file = testing::ReadBytes(folder / "white.bmp");
     ASSERT_GT(file.size(), 30u);
     EXPECT_EQ(file[28], 4);
     EXPECT_TRUE(SamePixels(DecodeBmp(file), Picture::bitmap(96, 92, kWhite)));
@@ -375,7 +354,7 @@ TEST(SaveBmp, ReplacesAnExistingFileAndLeavesNothingBehind) {
     const std::string path = folder.write("logo.bmp", Bytes(5000, 0xAB));
     EditorState state = EditorShowing(OtherBlock(40, 20), OtherBlock(96, 92));
     Save(state, kStartupSlot, path);
-    EXPECT_TRUE(SamePixels(DecodeBmp(testing::ReadFile(path)), state.image(1).picture));
+    EXPECT_TRUE(SamePixels(DecodeBmp(testing::ReadBytes(path)), state.image(1).picture));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"logo.bmp"});
 }
 
@@ -391,7 +370,7 @@ TEST(SaveBmp, FileThatCannotBeCreatedIsTold) {
     }
     EXPECT_TRUE(Snapshot(state) == before);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"plain"});
-    EXPECT_EQ(testing::ReadFile(notAFolder), (Bytes{1, 2, 3}));
+    EXPECT_EQ(testing::ReadBytes(notAFolder), (Bytes{1, 2, 3}));
 }
 
 TEST(SaveBmp, CancelWritesNothing) {

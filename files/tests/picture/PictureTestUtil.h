@@ -19,6 +19,7 @@
 
 #include "logo/Error.h"
 #include "logo/Picture.h"
+#include "tests/support/TempFolder.h"
 
 namespace vantrel::testing {
 
@@ -58,51 +59,6 @@ inline std::string ErrorMessageOf(const std::function<void()>& action) {
         return error.what();
     }
     return "(no error)";
-}
-
-// A folder under /tmp, removed with its content at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string name = "/tmp/vantrel-picture-XXXXXX";
-        if (::mkdtemp(name.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_path = name;
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-    std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-        const std::string path = *this / name;
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::string m_path;
-};
-
-inline std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace vantrel::testing
