@@ -1,0 +1,65 @@
+// The window after a Download that met a device going silent half-way: the error box, the
+// title back, every button as before, GBP mode left, and the next Download from the same
+// button works.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QPushButton>
+#include <fstream>
+#include <iterator>
+
+#include "EmulatorProcess.h"
+#include "app/Unit1.h"
+#include "app/tests/WindowTestSupport.h"
+#include "gbp/gbp.h"
+#include "tests/support/ScriptedUserInterface.h"
+
+namespace vantrel::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(WindowAfterDeviceFault, SilentDeviceThenAWorkingOne) {
+    EnsureApplication();
+    gbp::testing::TemporaryFolder folder;
+    const auto store = folder.path() / "store";
+    TForm1 form;
+    ScriptedUserInterface ui;
+    form.setUserInterface(ui);
+    const auto buttons = {form.Button1,  form.Button2,  form.Button7,  form.Button8,
+                          form.Button11, form.Button12, form.Button13, form.Button14};
+    std::vector<bool> enabledBefore;
+    for (QPushButton* button : buttons) {
+        enabledBefore.push_back(button->isEnabled());
+    }
+    {
+        // HELLO, INFO and one READ are answered, then nothing.
+        gbp::testing::EmulatorProcess silent(store, {"--max-payload", "64", "--silent-after", "3"});
+        setenv("GBP_COM4", silent.port().c_str(), 1);
+        form.Button11->click();  // COM4 is selected at start
+    }
+    EXPECT_EQ(ui.boxes(),
+              (std::vector<ShownBox>{{"message", "Error", "Unable to read NVM entry"}}));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Vantrel 1.1"));
+    EXPECT_EQ(ReadNVMFile(1, 3, nullptr, 0), GBP_ERROR_PORT);
+    std::vector<bool> enabledAfter;
+    for (QPushButton* button : buttons) {
+        enabledAfter.push_back(button->isEnabled());
+    }
+    EXPECT_EQ(enabledAfter, enabledBefore);
+
+    ui.clear();
+    gbp::testing::EmulatorProcess working(store, {});
+    setenv("GBP_COM4", working.port().c_str(), 1);
+    form.Button11->click();
+    EXPECT_TRUE(ui.boxes().empty());
+    EXPECT_TRUE(form.Button1->isEnabled());
+    std::ifstream in(store / "01-03.bin", std::ios::binary);
+    const Bytes entry{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(entry.size(), 4422u);
+    EXPECT_TRUE(std::equal(entry.begin(), entry.end(), form.state().section.begin()));
+    unsetenv("GBP_COM4");
+}
+
+}  // namespace
+}  // namespace vantrel::testing
