@@ -33,8 +33,10 @@ private:
 
 // A valid block of width × height whose pixel bytes are all `fill`.
 std::vector<std::uint8_t> Block(std::uint8_t width, std::uint8_t height, std::uint8_t fill) {
-    std::vector<std::uint8_t> block{width, height, 0};
-    block.resize(3 + std::size_t{height} * (width / 4u), fill);
+    std::vector<std::uint8_t> block(3 + std::size_t{height} * (width / 4u), fill);
+    block[0] = width;
+    block[1] = height;
+    block[2] = 0;
     return block;
 }
 
