@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "TemporaryFolder.h"
 #include "files/PictureFiles.h"
 #include "files/SectionFiles.h"
 #include "logo/Error.h"
 #include "logo/LogoCodec.h"
+#include "tests/support/EditorSnapshot.h"
 #include "tests/support/ScriptedUserInterface.h"
+#include "tests/support/TempFolder.h"
 
 namespace vantrel::testing {
 namespace {
@@ -211,20 +212,19 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputTest, IsRefusedWithItsMessageAndChangesNothing) {
     const BadInput& c = GetParam();
-    gbp::testing::TemporaryFolder folder;
-    const fs::path path = folder.path() / c.fileName;
+    testing::TempFolder folder;
+    const fs::path path = folder / c.fileName;
     c.make(path);
 
     // Two small logos decoded, Save BMP enabled for slot 1 only, a caption of its own.
-    EditorState state;
-    FormCreate(state);
+    EditorState state = testing::StartedEditor();
     const std::uint8_t section[] = {8, 2, 0, 0x1B, 0xE4, 0x00, 0xFF, 4, 3, 0, 0x1B, 0x6C, 0xFF};
     std::copy(std::begin(section), std::end(section), state.section.begin());
     DecodeLogo(state, kStartupSlot);
     DecodeLogo(state, kShutdownSlot);
     state.saveBmpEnabled = {true, false};
     state.setCaption("before");
-    const EditorState before = state;
+    const testing::Snapshot before(state);
     const auto diskBefore = DiskState(folder.path());
 
     ScriptedUserInterface ui;
@@ -240,12 +240,7 @@ TEST_P(BadInputTest, IsRefusedWithItsMessageAndChangesNothing) {
     }
     EXPECT_FALSE(ran);
     EXPECT_EQ(ui.boxes(), (std::vector<ShownBox>{{"error", "Vantrel", ErrorBoxText(box)}}));
-    EXPECT_EQ(state.section, before.section);
-    EXPECT_EQ(state.slots, before.slots);
-    EXPECT_EQ(state.images, before.images);
-    EXPECT_EQ(state.saveBmpEnabled, before.saveBmpEnabled);
-    EXPECT_EQ(state.loadBmpEnabled, before.loadBmpEnabled);
-    EXPECT_EQ(state.caption(), "before");
+    testing::ExpectUnchanged(before, state);
     EXPECT_EQ(DiskState(folder.path()), diskBefore);
 }
 
