@@ -88,7 +88,7 @@ void Download(EditorState& state, UserInterface& ui, std::uint8_t port) {
     if (read != 0) {
         return;
     }
-    ResetSection(state.section);
+    // The received buffer was cleared before the read: this is the reset section, then the entry.
     state.section = *received;
     DecodeBothSlots(state);
     state.saveBmpEnabled = {true, true};

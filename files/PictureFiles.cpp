@@ -22,7 +22,7 @@ namespace {
 class LoadButtonGuard {
 public:
     LoadButtonGuard(EditorState& state, LogoSlot slot)
-        : m_enabled(state.loadBmpEnabled[slot == kShutdownSlot ? 1 : 0]) {
+        : m_enabled(state.loadBmpEnabled[EditorState::SlotIndex(slot)]) {
         m_enabled = false;
     }
     LoadButtonGuard(const LoadButtonGuard&) = delete;
@@ -57,7 +57,7 @@ void LoadBmp(EditorState& state, UserInterface& ui, LogoSlot slot) {
     control.picture = std::move(picture);
     state.slot(slot).LogoWidth = static_cast<std::uint8_t>(control.width);
     state.slot(slot).LogoHeight = static_cast<std::uint8_t>(control.height);
-    state.saveBmpEnabled[slot == kShutdownSlot ? 1 : 0] = true;
+    state.saveBmpEnabled[EditorState::SlotIndex(slot)] = true;
 
     EncodeLogo(state, slot);
     // Block 2 starts right behind block 1, whose size may just have changed: pack slot 2's

@@ -30,15 +30,18 @@ public:
     EditorState();
 
     SectionBuffer section{};
-    std::array<SlotState, 2> slots{};        // index: slot - 1
+    // Each array holds slot 1's entry, then slot 2's: index SlotIndex(slot).
+    std::array<SlotState, 2> slots{};
     std::array<PictureControl, 2> images{};  // Image1, Image2
     std::array<bool, 2> saveBmpEnabled{};    // Button1, Button2
     std::array<bool, 2> loadBmpEnabled{};    // Button7, Button8
 
-    SlotState& slot(LogoSlot slot) { return slots[index(slot)]; }
-    const SlotState& slot(LogoSlot slot) const { return slots[index(slot)]; }
-    PictureControl& image(LogoSlot slot) { return images[index(slot)]; }
-    const PictureControl& image(LogoSlot slot) const { return images[index(slot)]; }
+    static std::size_t SlotIndex(LogoSlot slot) { return slot == kShutdownSlot ? 1 : 0; }
+
+    SlotState& slot(LogoSlot slot) { return slots[SlotIndex(slot)]; }
+    const SlotState& slot(LogoSlot slot) const { return slots[SlotIndex(slot)]; }
+    PictureControl& image(LogoSlot slot) { return images[SlotIndex(slot)]; }
+    const PictureControl& image(LogoSlot slot) const { return images[SlotIndex(slot)]; }
 
     std::uint32_t sectionLength() const { return SectionLength(section, slots); }
 
@@ -49,8 +52,6 @@ public:
     void setCaptionListener(std::function<void(const std::string&)> listener);
 
 private:
-    static std::size_t index(LogoSlot slot) { return slot == kShutdownSlot ? 1 : 0; }
-
     std::string m_caption;
     std::function<void(const std::string&)> m_captionListener;
 };
