@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "logo/EditorState.h"
+#include "editor/EditorState.h"
 
 namespace vantrel::app {
 namespace {

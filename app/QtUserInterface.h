@@ -1,5 +1,5 @@
-// The operations' dialogs and message boxes, shown with Qt's own (non-native) widgets so that
-// they look and behave the same on every desktop.
+// The window's file dialogs and the operations' message boxes, shown with Qt's own (non-native)
+// widgets so that they look and behave the same on every desktop.
 #pragma once
 
 #include <QString>
@@ -7,14 +7,15 @@
 #include <optional>
 #include <string>
 
-#include "logo/UserInterface.h"
+#include "app/FileDialogs.h"
+#include "editor/UserInterface.h"
 
 class QFileDialog;
 class QWidget;
 
 namespace vantrel::app {
 
-class QtUserInterface : public UserInterface {
+class QtUserInterface : public UserInterface, public FileDialogs {
 public:
     // The dialogs and boxes are modal to `window`, which also owns the dialogs.
     explicit QtUserInterface(QWidget* window);

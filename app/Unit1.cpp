@@ -13,11 +13,9 @@
 
 #include "app/QtUserInterface.h"
 #include "app/WindowControls.h"
-#include "device/Transfer.h"
-#include "files/PictureFiles.h"
-#include "files/SectionFiles.h"
-
-TForm1* Form1 = nullptr;
+#include "editor/PictureFiles.h"
+#include "editor/SectionFiles.h"
+#include "editor/Transfer.h"
 
 namespace {
 
@@ -56,7 +54,8 @@ QFont LabelFont(int pixelSize) {
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent),
       m_ownInterface(std::make_unique<vantrel::app::QtUserInterface>(this)),
-      m_ui(m_ownInterface.get()) {
+      m_ui(m_ownInterface.get()),
+      m_dialogs(m_ownInterface.get()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -84,7 +83,8 @@ TForm1::TForm1(QWidget* parent)
     }
 
     m_state.setCaptionListener([this](const std::string& caption) { showCaption(caption); });
-    FormCreate(this);
+    vantrel::RunHandler(*m_ui, [this] { vantrel::FormCreate(m_state); });
+    showState();
 }
 
 TForm1::~TForm1() {
@@ -119,23 +119,22 @@ void TForm1::buildElements() {
         return element;
     };
 
-    Shape3 = shape("Shape3", Shape::Kind::Rectangle, {0, 110, 193, 112}, kShutdownGround);
-    Shape7 = shape("Shape7", Shape::Kind::RoundRect, {0, 110, 193, 20}, kStrip);
-    Label3 = label("Label3", QStringLiteral("Shut down"), {107, 111, 83, 19}, 16);
-    Shape2 = shape("Shape2", Shape::Kind::RoundRect, {0, 0, 193, 20}, kStrip);
-    Label2 = label("Label2", QStringLiteral("Start-up"), {107, 1, 61, 19}, 16);
-    Shape6 = shape("Shape6", Shape::Kind::Rectangle, {7, 119, 98, 94}, kWhiteBgr);
-    Shape5 = shape("Shape5", Shape::Kind::Rectangle, {7, 7, 98, 94}, kWhiteBgr);
-    Shape4 = shape("Shape4", Shape::Kind::Rectangle, {0, 221, 193, 19}, kStrip);
-    Image1 = image("Image1", m_state.image(vantrel::kStartupSlot));
-    Image2 = image("Image2", m_state.image(vantrel::kShutdownSlot));
-    Label1 =
-        label("Label1", QString::fromUtf8("Vantrel \u2013 logo editor"), {5, 223, 182, 15}, 12);
+    shape("Shape3", Shape::Kind::Rectangle, {0, 110, 193, 112}, kShutdownGround);
+    shape("Shape7", Shape::Kind::RoundRect, {0, 110, 193, 20}, kStrip);
+    label("Label3", QStringLiteral("Shut down"), {107, 111, 83, 19}, 16);
+    shape("Shape2", Shape::Kind::RoundRect, {0, 0, 193, 20}, kStrip);
+    label("Label2", QStringLiteral("Start-up"), {107, 1, 61, 19}, 16);
+    shape("Shape6", Shape::Kind::Rectangle, {7, 119, 98, 94}, kWhiteBgr);
+    shape("Shape5", Shape::Kind::Rectangle, {7, 7, 98, 94}, kWhiteBgr);
+    shape("Shape4", Shape::Kind::Rectangle, {0, 221, 193, 19}, kStrip);
+    m_startupImage = image("Image1", m_state.image(vantrel::kStartupSlot));
+    m_shutdownImage = image("Image2", m_state.image(vantrel::kShutdownSlot));
+    label("Label1", QString::fromUtf8("Vantrel \u2013 logo editor"), {5, 223, 182, 15}, 12);
     // Only the left edge of its outline, at x = 192, lies inside the client area.
-    Shape1 = shape("Shape1", Shape::Kind::Rectangle, {192, -1, 90, 242}, kWhiteBgr);
-    Bevel1 = new vantrel::app::Bevel(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setGeometry(199, 182, 78, 9);
+    shape("Shape1", Shape::Kind::Rectangle, {192, -1, 90, 242}, kWhiteBgr);
+    auto* bevel = new vantrel::app::Bevel(this);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setGeometry(199, 182, 78, 9);
 }
 
 void TForm1::buildControls() {
@@ -149,77 +148,96 @@ void TForm1::buildControls() {
         return control;
     };
 
-    Button11 = button("Button11", "Download", {201, 127, 72, 25});
-    Button7 = button("Button7", "Load BMP", {116, 58, 67, 20});
-    Button8 = button("Button8", "Load BMP", {116, 170, 67, 20});
-    Button1 = button("Button1", "Save BMP", {116, 78, 67, 20});
-    Button2 = button("Button2", "Save BMP", {116, 190, 67, 20});
-    RadioGroup1 = new vantrel::app::RadioGroup(
+    m_downloadButton = button("Button11", "Download", {201, 127, 72, 25});
+    m_loadStartupButton = button("Button7", "Load BMP", {116, 58, 67, 20});
+    m_loadShutdownButton = button("Button8", "Load BMP", {116, 170, 67, 20});
+    m_saveStartupButton = button("Button1", "Save BMP", {116, 78, 67, 20});
+    m_saveShutdownButton = button("Button2", "Save BMP", {116, 190, 67, 20});
+    m_portGroup = new vantrel::app::RadioGroup(
         {201, 2, 73, 121},
         {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
          QStringLiteral("COM4"), QStringLiteral("COM5"), QStringLiteral("COM6")},
         this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setItemIndex(3);
-    Button12 = button("Button12", "Upload", {201, 153, 72, 25});
-    Button13 = button("Button13", "Save section", {201, 212, 72, 25});
-    Button14 = button("Button14", "Load section", {201, 186, 72, 25});
+    m_portGroup->setObjectName(QStringLiteral("RadioGroup1"));
+    m_portGroup->setItemIndex(3);
+    m_uploadButton = button("Button12", "Upload", {201, 153, 72, 25});
+    m_saveSectionButton = button("Button13", "Save section", {201, 212, 72, 25});
+    m_loadSectionButton = button("Button14", "Load section", {201, 186, 72, 25});
 
-    QList<QWidget*> tabOrder{Button11, Button7, Button8, Button1, Button2};
-    for (QRadioButton* item : RadioGroup1->buttons()) {
+    QList<QWidget*> tabOrder{m_downloadButton, m_loadStartupButton, m_loadShutdownButton,
+                             m_saveStartupButton, m_saveShutdownButton};
+    for (QRadioButton* item : m_portGroup->buttons()) {
         tabOrder.append(item);
     }
-    tabOrder << Button12 << Button13 << Button14;
+    tabOrder << m_uploadButton << m_saveSectionButton << m_loadSectionButton;
     for (qsizetype i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
-    Button11->setFocus();
+    m_downloadButton->setFocus();
 
-    connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(Button7); });
-    connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(Button8); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
-    connect(Button14, &QPushButton::clicked, this, [this] { Button14Click(Button14); });
-    connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(Button13); });
-    connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(Button11); });
-    connect(Button12, &QPushButton::clicked, this, [this] { Button12Click(Button12); });
+    connect(m_loadStartupButton, &QPushButton::clicked, this, &TForm1::loadStartupPicture);
+    connect(m_loadShutdownButton, &QPushButton::clicked, this, &TForm1::loadShutdownPicture);
+    connect(m_saveStartupButton, &QPushButton::clicked, this, &TForm1::saveStartupPicture);
+    connect(m_saveShutdownButton, &QPushButton::clicked, this, &TForm1::saveShutdownPicture);
+    connect(m_loadSectionButton, &QPushButton::clicked, this, &TForm1::loadSection);
+    connect(m_saveSectionButton, &QPushButton::clicked, this, &TForm1::saveSection);
+    connect(m_downloadButton, &QPushButton::clicked, this, &TForm1::download);
+    connect(m_uploadButton, &QPushButton::clicked, this, &TForm1::upload);
 }
 
-void TForm1::FormCreate(QObject*) {
-    vantrel::RunHandler(*m_ui, [this] { vantrel::FormCreate(m_state); });
-    showState();
+void TForm1::loadStartupPicture() {
+    runWithFile(vantrel::app::FileDialog::openpic, [this](const std::string& path) {
+        vantrel::LoadBmp(m_state, vantrel::kStartupSlot, path);
+    });
 }
 
-void TForm1::Button7Click(QObject*) {
-    runHandler([this] { vantrel::LoadBmp(m_state, *m_ui, vantrel::kStartupSlot); });
+void TForm1::loadShutdownPicture() {
+    runWithFile(vantrel::app::FileDialog::openpic, [this](const std::string& path) {
+        vantrel::LoadBmp(m_state, vantrel::kShutdownSlot, path);
+    });
 }
 
-void TForm1::Button8Click(QObject*) {
-    runHandler([this] { vantrel::LoadBmp(m_state, *m_ui, vantrel::kShutdownSlot); });
+void TForm1::saveStartupPicture() {
+    runWithFile(vantrel::app::FileDialog::savepicdlg, [this](const std::string& path) {
+        vantrel::SaveBmp(m_state, vantrel::kStartupSlot, path);
+    });
 }
 
-void TForm1::Button1Click(QObject*) {
-    runHandler([this] { vantrel::SaveBmp(m_state, *m_ui, vantrel::kStartupSlot); });
+void TForm1::saveShutdownPicture() {
+    runWithFile(vantrel::app::FileDialog::savepicdlg, [this](const std::string& path) {
+        vantrel::SaveBmp(m_state, vantrel::kShutdownSlot, path);
+    });
 }
 
-void TForm1::Button2Click(QObject*) {
-    runHandler([this] { vantrel::SaveBmp(m_state, *m_ui, vantrel::kShutdownSlot); });
+void TForm1::loadSection() {
+    runWithFile(vantrel::app::FileDialog::opensec,
+                [this](const std::string& path) { vantrel::LoadSection(m_state, path); });
 }
 
-void TForm1::Button14Click(QObject*) {
-    runHandler([this] { vantrel::LoadSection(m_state, *m_ui); });
+void TForm1::saveSection() {
+    runWithFile(vantrel::app::FileDialog::savesec,
+                [this](const std::string& path) { vantrel::SaveSection(m_state, path); });
 }
 
-void TForm1::Button13Click(QObject*) {
-    runHandler([this] { vantrel::SaveSection(m_state, *m_ui); });
-}
-
-void TForm1::Button11Click(QObject*) {
+void TForm1::download() {
     runHandler([this] { vantrel::Download(m_state, *m_ui, selectedPort()); });
 }
 
-void TForm1::Button12Click(QObject*) {
+void TForm1::upload() {
     runHandler([this] { vantrel::Upload(m_state, *m_ui, selectedPort()); });
+}
+
+void TForm1::runWithFile(vantrel::app::FileDialog dialog,
+                         const std::function<void(const std::string&)>& operation) {
+    // Only one operation at a time: a dialog lets Qt handle clicks while it is open.
+    if (m_handlerRunning) {
+        return;
+    }
+    std::optional<std::string> path;
+    runHandler([&] { path = m_dialogs->execute(dialog); });
+    if (path) {
+        runHandler([&] { operation(*path); });
+    }
 }
 
 void TForm1::runHandler(const std::function<void()>& operation) {
@@ -238,12 +256,12 @@ void TForm1::runHandler(const std::function<void()>& operation) {
 }
 
 void TForm1::showState() {
-    Button1->setEnabled(m_state.saveBmpEnabled[0]);
-    Button2->setEnabled(m_state.saveBmpEnabled[1]);
-    Button7->setEnabled(m_state.loadBmpEnabled[0]);
-    Button8->setEnabled(m_state.loadBmpEnabled[1]);
-    Image1->setControl(m_state.image(vantrel::kStartupSlot));
-    Image2->setControl(m_state.image(vantrel::kShutdownSlot));
+    m_saveStartupButton->setEnabled(m_state.saveBmpEnabled[0]);
+    m_saveShutdownButton->setEnabled(m_state.saveBmpEnabled[1]);
+    m_loadStartupButton->setEnabled(m_state.loadBmpEnabled[0]);
+    m_loadShutdownButton->setEnabled(m_state.loadBmpEnabled[1]);
+    m_startupImage->setControl(m_state.image(vantrel::kStartupSlot));
+    m_shutdownImage->setControl(m_state.image(vantrel::kShutdownSlot));
     setWindowTitle(QString::fromStdString(m_state.caption()));
 }
 
@@ -257,6 +275,6 @@ void TForm1::showCaption(const std::string& caption) {
 
 std::uint8_t TForm1::selectedPort() const {
     // Port numbers count from 1: COM1 is item 0.
-    const int index = RadioGroup1->itemIndex();
+    const int index = m_portGroup->itemIndex();
     return static_cast<std::uint8_t>(index < 0 ? 0 : index + 1);
 }

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "logo/Picture.h"
+#include "editor/EditorState.h"
 
 class QButtonGroup;
 class QRadioButton;

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/FirstPaintReport.h"
 #include "app/Unit1.h"
-#include "app/bench/FirstPaintReport.h"
-#include "logo/EditorState.h"
+#include "editor/EditorState.h"
 
 namespace {
 
@@ -36,13 +36,10 @@ int main(int, char* argv[]) {
     QApplication::setApplicationName(
         QString::fromUtf8(vantrel::kApplicationTitle.data(),
                           static_cast<qsizetype>(vantrel::kApplicationTitle.size())));
-    QApplication::setApplicationVersion(QStringLiteral("1.1"));
+    QApplication::setApplicationVersion(QString::fromLatin1(vantrel::kVersion));
 
     TForm1 window;
-    Form1 = &window;
     vantrel::bench::FirstPaintReport::installIfAsked(window);
     window.show();
-    const int status = QApplication::exec();
-    Form1 = nullptr;
-    return status;
+    return QApplication::exec();
 }

@@ -1,17 +1,7 @@
-// Dialog answers and message lines of the command-line tool.
+// Message lines of the command-line tool.
 #include "cli/CliUserInterface.h"
 
 namespace vantrel::cli {
-
-std::optional<std::string> CliUserInterface::execute(FileDialog dialog) {
-    const auto answer = m_answers.find(dialog);
-    if (answer == m_answers.end()) {
-        return std::nullopt;  // nothing was given for it: as if the user cancelled
-    }
-    std::string path = std::move(answer->second);
-    m_answers.erase(answer);
-    return path;
-}
 
 void CliUserInterface::messageBox(const std::string& text, const std::string&) {
     m_failed = true;

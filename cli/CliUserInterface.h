@@ -1,13 +1,11 @@
-// The command-line tool's stand-in for the person at the screen: dialogs answer with the paths
-// given on the command line, and every box becomes one line on standard error.
+// The command-line tool's boxes: every box the window would show becomes one line on standard
+// error.
 #pragma once
 
-#include <map>
-#include <optional>
 #include <ostream>
 #include <string>
 
-#include "logo/UserInterface.h"
+#include "editor/UserInterface.h"
 
 namespace vantrel::cli {
 
@@ -15,10 +13,6 @@ class CliUserInterface : public UserInterface {
 public:
     explicit CliUserInterface(std::ostream& errors) : m_errors(errors) {}
 
-    // The next run of `dialog` confirms `path`.
-    void willChoose(FileDialog dialog, std::string path) { m_answers[dialog] = std::move(path); }
-
-    std::optional<std::string> execute(FileDialog dialog) override;
     void messageBox(const std::string& text, const std::string& title) override;
     void errorBox(const std::string& text) override;
 
@@ -30,7 +24,6 @@ public:
 
 private:
     std::ostream& m_errors;
-    std::map<FileDialog, std::string> m_answers;
     bool m_failed = false;
 };
 

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "cli/CliUserInterface.h"
-#include "device/Transfer.h"
-#include "files/PictureFiles.h"
-#include "files/SectionFiles.h"
-#include "logo/LogoCodec.h"
+#include "editor/PictureFiles.h"
+#include "editor/SectionFiles.h"
+#include "editor/Transfer.h"
+#include "logo/LogoBlock.h"
+#include "vantrel/Version.h"
 
 namespace vantrel::cli {
 
@@ -50,8 +51,6 @@ constexpr const char* kHelp =
     "Messages go to standard error, one line each, as the window would show them.\n"
     "Exit status: 0 done; 1 done, but a logo block failed its header test (\"Invalid format !\");\n"
     "2 an error stopped the command (no output file was created or changed); 64 wrong usage.\n";
-
-constexpr const char* kVersion = "vantrel-cli 1.1\n";
 
 struct CommandLine {
     std::string command;
@@ -137,11 +136,7 @@ public:
 
     EditorState& state() { return m_state; }
 
-    // Runs one button's operation with `path` as the dialog's answer. False when it failed.
-    bool run(FileDialog dialog, const std::string& path, const std::function<void()>& operation) {
-        m_ui.willChoose(dialog, path);
-        return run(operation);
-    }
+    // Runs one button's operation inside the window's guard. False when it failed.
     bool run(const std::function<void()>& operation) {
         return RunHandler(m_ui, operation) && !m_ui.failed();
     }
@@ -164,19 +159,15 @@ private:
 int Info(const CommandLine& line, std::ostream& out, std::ostream& err) {
     Session session(err);
     EditorState& state = session.state();
-    if (!session.run(FileDialog::opensec, line.operands[0],
-                     [&] { LoadSection(state, session.ui()); })) {
+    if (!session.run([&] { LoadSection(state, line.operands[0]); })) {
         return kExitFailed;
     }
-    for (LogoSlot slot : {kStartupSlot, kShutdownSlot}) {
-        const std::uint32_t offset = BlockOffset(state.section, slot);
-        const unsigned width = state.section[offset];
-        const unsigned height = state.section[offset + 1];
-        const unsigned reserved = state.section[offset + 2];
-        out << "slot " << unsigned{slot} << ": offset " << offset << " width " << width
-            << " height " << height << " reserved " << reserved;
-        if (IsValidBlockHeader(state.section[offset], state.section[offset + 1],
-                               state.section[offset + 2])) {
+    for (LogoSlot slot : kBothSlots) {
+        const BlockHeader header = ReadBlockHeader(state.section, slot);
+        out << "slot " << SlotNumber(slot) << ": offset " << header.offset << " width "
+            << unsigned{header.width} << " height " << unsigned{header.height} << " reserved "
+            << unsigned{header.reserved};
+        if (header.valid()) {
             out << " size " << state.slot(slot).BlockSize << " valid\n";
         } else {
             out << " invalid\n";
@@ -189,20 +180,19 @@ int Info(const CommandLine& line, std::ostream& out, std::ostream& err) {
 int Pack(const CommandLine& line, std::ostream& err) {
     Session session(err);
     EditorState& state = session.state();
-    CliUserInterface& ui = session.ui();
     if (const auto from = Option(line, "--from");
-        from && !session.run(FileDialog::opensec, *from, [&] { LoadSection(state, ui); })) {
+        from && !session.run([&] { LoadSection(state, *from); })) {
         return kExitFailed;
     }
     if (const auto start = Option(line, "--start");
-        start && !session.run(FileDialog::openpic, *start, [&] { LoadBmp(state, ui, 1); })) {
+        start && !session.run([&] { LoadBmp(state, kStartupSlot, *start); })) {
         return kExitFailed;
     }
     if (const auto shutdown = Option(line, "--shutdown");
-        shutdown && !session.run(FileDialog::openpic, *shutdown, [&] { LoadBmp(state, ui, 2); })) {
+        shutdown && !session.run([&] { LoadBmp(state, kShutdownSlot, *shutdown); })) {
         return kExitFailed;
     }
-    if (!session.run(FileDialog::savesec, line.operands[0], [&] { SaveSection(state, ui); })) {
+    if (!session.run([&] { SaveSection(state, line.operands[0]); })) {
         return kExitFailed;
     }
     return session.exitStatus();
@@ -211,20 +201,18 @@ int Pack(const CommandLine& line, std::ostream& err) {
 int Unpack(const CommandLine& line, std::ostream& err) {
     Session session(err);
     EditorState& state = session.state();
-    CliUserInterface& ui = session.ui();
-    if (!session.run(FileDialog::opensec, line.operands[0], [&] { LoadSection(state, ui); })) {
+    if (!session.run([&] { LoadSection(state, line.operands[0]); })) {
         return kExitFailed;
     }
-    const std::pair<LogoSlot, const char*> outputs[] = {{1, "--start"}, {2, "--shutdown"}};
+    const std::pair<LogoSlot, const char*> outputs[] = {{kStartupSlot, "--start"},
+                                                        {kShutdownSlot, "--shutdown"}};
     for (const auto& [slot, option] : outputs) {
         const auto path = Option(line, option);
-        const std::uint32_t offset = BlockOffset(state.section, slot);
         // A slot whose block was refused shows no logo of this section: nothing to write.
-        if (!path || !IsValidBlockHeader(state.section[offset], state.section[offset + 1],
-                                         state.section[offset + 2])) {
+        if (!path || !ReadBlockHeader(state.section, slot).valid()) {
             continue;
         }
-        if (!session.run(FileDialog::savepicdlg, *path, [&] { SaveBmp(state, ui, slot); })) {
+        if (!session.run([&] { SaveBmp(state, slot, *path); })) {
             return kExitFailed;
         }
     }
@@ -239,7 +227,7 @@ int Download(const CommandLine& line, std::ostream& err) {
     if (!session.run([&] { vantrel::Download(state, ui, port); })) {
         return kExitFailed;
     }
-    if (!session.run(FileDialog::savesec, line.operands[0], [&] { SaveSection(state, ui); })) {
+    if (!session.run([&] { SaveSection(state, line.operands[0]); })) {
         return kExitFailed;
     }
     return session.exitStatus();
@@ -250,7 +238,7 @@ int Upload(const CommandLine& line, std::ostream& err) {
     Session session(err);
     EditorState& state = session.state();
     CliUserInterface& ui = session.ui();
-    if (!session.run(FileDialog::opensec, line.operands[0], [&] { LoadSection(state, ui); })) {
+    if (!session.run([&] { LoadSection(state, line.operands[0]); })) {
         return kExitFailed;
     }
     if (!session.run([&] { vantrel::Upload(state, ui, port); })) {
@@ -271,7 +259,7 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
         return kExitOk;
     }
     if (args[0] == "--version") {
-        out << kVersion;
+        out << "vantrel-cli " << kVersion << '\n';
         return kExitOk;
     }
     try {

@@ -27,17 +27,21 @@ public:
     }
     int get() const { return m_fd; }
     // Closes now, so that an error of the close itself can be reported.
-    int close() {
+    std::error_code close() {
         const int fd = m_fd;
         m_fd = -1;
-        return ::close(fd) == 0 ? 0 : errno;
+        return ::close(fd) == 0 ? std::error_code() : SystemError(errno);
     }
 
 private:
     int m_fd;
 };
 
-int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+std::error_code LastError() {
+    return SystemError(errno);
+}
+
+std::error_code WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -45,14 +49,14 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
             if (errno == EINTR) {
                 continue;
             }
-            return errno == ENOSPC ? kShortWrite : errno;
+            return errno == ENOSPC ? FileError::ShortWrite : LastError();
         }
         if (n == 0) {
-            return kShortWrite;
+            return FileError::ShortWrite;
         }
         done += static_cast<std::size_t>(n);
     }
-    return 0;
+    return {};
 }
 
 // The file a write to `path` should land in: through a symbolic link, the file it names.
@@ -68,49 +72,68 @@ std::string WriteTarget(const std::string& path) {
     return path;
 }
 
-// Whether a save may replace what `path` names: 0 when nothing is there yet or it is a regular
-// file this process may open for writing. A folder gives EISDIR, any other kind of file (a
-// device, a pipe) EACCES, so that the rename never replaces one. Nothing is changed.
-int CheckReplaceable(const std::string& path) {
+// Whether a save may replace what `path` names: no error when nothing is there yet or it is a
+// regular file this process may open for writing. A folder gives EISDIR, any other kind of file
+// (a device, a pipe) EACCES, so that the rename never replaces one. Nothing is changed.
+std::error_code CheckReplaceable(const std::string& path) {
     const std::string target = WriteTarget(path);
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0) {
         // A missing file is what a save creates; a missing folder shows up in the write.
-        return errno == ENOENT ? 0 : errno;
+        return errno == ENOENT ? std::error_code() : LastError();
     }
     if (S_ISDIR(info.st_mode)) {
-        return EISDIR;
+        return SystemError(EISDIR);
     }
     if (!S_ISREG(info.st_mode)) {
-        return EACCES;
+        return SystemError(EACCES);
     }
     // The rename would replace a write-protected file in a writable folder; the user protected
     // it, so it is refused as the open for writing of the file itself would be.
     Descriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0) {
-        return errno;
+        return LastError();
     }
     return file.close();
 }
 
 }  // namespace
 
-int ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) {
+const std::error_category& FileErrorCategory() {
+    class Category : public std::error_category {
+    public:
+        const char* name() const noexcept override { return "vantrel-file"; }
+        std::string message(int value) const override {
+            return static_cast<FileError>(value) == FileError::ShortRead
+                       ? "the file ended early"
+                       : "the disk took fewer bytes than were written";
+        }
+    };
+    static const Category category;
+    return category;
+}
+
+std::error_code make_error_code(FileError error) {
+    return {static_cast<int>(error), FileErrorCategory()};
+}
+
+std::error_code ReadWholeFile(const std::string& path, std::size_t maxBytes,
+                              std::vector<std::uint8_t>& bytes) {
     bytes.clear();
     // Non-blocking, so that a pipe named in a dialog cannot hang the window waiting for a writer.
     Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {
-        return errno;
+        return LastError();
     }
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) {
-        return errno;
+        return LastError();
     }
     if (S_ISDIR(info.st_mode)) {
-        return EISDIR;
+        return SystemError(EISDIR);
     }
     if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        return EFBIG;
+        return SystemError(EFBIG);
     }
     std::vector<std::uint8_t> content(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
@@ -120,22 +143,22 @@ int ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std
             if (errno == EINTR) {
                 continue;
             }
-            return errno;
+            return LastError();
         }
         if (n == 0) {
-            return kShortRead;  // the file shrank under us
+            return FileError::ShortRead;  // the file shrank under us
         }
         done += static_cast<std::size_t>(n);
     }
-    if (const int error = file.close(); error != 0) {
+    if (const std::error_code error = file.close()) {
         return error;
     }
     bytes = std::move(content);
-    return 0;
+    return {};
 }
 
-int ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes) {
-    if (const int error = CheckReplaceable(path); error != 0) {
+std::error_code ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes) {
+    if (const std::error_code error = CheckReplaceable(path)) {
         return error;
     }
     const std::string target = WriteTarget(path);
@@ -156,37 +179,39 @@ int ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> b
     std::string temporary = folder + ".vantrel-XXXXXX";
     Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (file.get() < 0) {
-        return errno;
+        return LastError();
     }
-    int error = WriteAll(file.get(), bytes);
-    if (error == 0 && ::fchmod(file.get(), mode) != 0) {
-        error = errno;
+    std::error_code error = WriteAll(file.get(), bytes);
+    if (!error && ::fchmod(file.get(), mode) != 0) {
+        error = LastError();
     }
-    if (error == 0 && ::fsync(file.get()) != 0) {
-        error = errno;
+    if (!error && ::fsync(file.get()) != 0) {
+        error = LastError();
     }
-    if (const int closeError = file.close(); error == 0) {
+    if (const std::error_code closeError = file.close(); !error) {
         error = closeError;
     }
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        error = errno;
+    if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = LastError();
     }
-    if (error != 0) {
+    if (error) {
         ::unlink(temporary.c_str());
     }
     return error;
 }
 
-std::string IoErrorMessage(int error, bool folderExists) {
+std::string IoErrorMessage(std::error_code error, bool folderExists) {
     // The codes of the platform's I/O check, and its wording of them.
     constexpr std::string_view kFileNotFound = "File not found";           // 2
     constexpr std::string_view kInvalidFilename = "Invalid filename";      // 3
     constexpr std::string_view kTooManyOpenFiles = "Too many open files";  // 4
     constexpr std::string_view kAccessDenied = "File access denied";       // 5
-    switch (error) {
-        case kShortRead:
-            return "Read beyond end of file";
-        case kShortWrite:
+    if (error.category() == FileErrorCategory()) {
+        return static_cast<FileError>(error.value()) == FileError::ShortRead
+                   ? "Read beyond end of file"
+                   : "Disk full";
+    }
+    switch (error.value()) {
         case ENOSPC:
         case EDQUOT:
             return "Disk full";
@@ -207,11 +232,11 @@ std::string IoErrorMessage(int error, bool folderExists) {
         default:
             // Shown with this system's own number: it is not one of the platform's codes even
             // where the numbers meet (EIO is 5 here, yet no refused access).
-            return "I/O error " + std::to_string(error);
+            return "I/O error " + std::to_string(error.value());
     }
 }
 
-std::string IoErrorMessageFor(int error, const std::string& path) {
+std::string IoErrorMessageFor(std::error_code error, const std::string& path) {
     bool folderExists = false;
     if (!path.empty()) {
         const std::size_t slash = path.find_last_of('/');

@@ -199,17 +199,22 @@ Picture LoadPictureFile(const std::string& path) {
         throw Error("Unknown picture file extension (." + extension + ")");
     }
     std::vector<std::uint8_t> bytes;
-    const int error = ReadWholeFile(path, kMaxPictureFileBytes, bytes);
-    if (error == EFBIG) {
-        throw Error(InvalidMessage(*kind));
-    }
-    if (error == kShortRead) {
-        throw Error(kStreamReadErrorMessage);
-    }
-    if (error != 0) {
+    if (const std::error_code error = ReadWholeFile(path, kMaxPictureFileBytes, bytes)) {
+        if (error == SystemError(EFBIG)) {
+            throw Error(InvalidMessage(*kind));
+        }
+        if (error == FileError::ShortRead) {
+            throw Error(kStreamReadErrorMessage);
+        }
         throw Error("Cannot open file " + path);
     }
     return DecodePictureFile(*kind, bytes);
+}
+
+void SaveBmpFile(const std::string& path, const Picture& picture) {
+    if (ReplaceFileContents(path, EncodeBmp(picture))) {
+        throw Error("Cannot create file " + path);
+    }
 }
 
 }  // namespace vantrel

@@ -1,5 +1,5 @@
-// Picture files as Load BMP reads them: the kind is chosen by the file name's extension alone,
-// then the content is checked for that kind. Free of Qt, for the command-line tool and fuzzers.
+// Picture files as Load BMP reads them, the kind chosen by the file name's extension alone and
+// the content then checked for that kind, and BMP files as Save BMP writes them.
 #pragma once
 
 #include <cstddef>
@@ -38,5 +38,10 @@ Picture DecodePictureFile(PictureFileKind kind, std::span<const std::uint8_t> by
 // "Unknown picture file extension (.<ext>)" for an extension other than the four kinds,
 // "Cannot open file <path>" when it cannot be opened or read, then DecodePictureFile's messages.
 Picture LoadPictureFile(const std::string& path);
+
+// Writes the picture, whole, as a BMP file (EncodeBmp) that takes the place of the file at
+// `path` only once it is complete. Throws Error("Cannot create file <path>") on failure, with an
+// existing file as it was.
+void SaveBmpFile(const std::string& path, const Picture& picture);
 
 }  // namespace vantrel

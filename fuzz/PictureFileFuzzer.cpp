@@ -7,10 +7,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "files/PictureFiles.h"
+#include "editor/PictureFiles.h"
+#include "editor/SlotDrawing.h"
 #include "logo/Error.h"
-#include "logo/LogoCodec.h"
-#include "tests/support/ScriptedUserInterface.h"
+#include "logo/LogoBlock.h"
 
 #ifndef VANTREL_FUZZ_EXTENSION
 #error "VANTREL_FUZZ_EXTENSION names the picture file kind, e.g. \"bmp\""
@@ -40,10 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         folder.write("picture." VANTREL_FUZZ_EXTENSION, std::span<const std::uint8_t>(data, size));
 
     auto state = std::make_unique<EditorState>(*start);
-    testing::ScriptedUserInterface ui;
-    ui.answer(FileDialog::openpic, path);
     try {
-        LoadBmp(*state, ui, kStartupSlot);
+        LoadBmp(*state, kStartupSlot, path);
     } catch (const Error&) {
         fuzz::Check(state->section == start->section && state->slots == start->slots &&
                         state->images == start->images &&

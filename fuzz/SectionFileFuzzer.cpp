@@ -7,10 +7,10 @@
 #include <span>
 
 #include "FuzzSupport.h"
-#include "files/SectionFiles.h"
+#include "editor/SectionFiles.h"
+#include "editor/SlotDrawing.h"
 #include "logo/Error.h"
-#include "logo/LogoCodec.h"
-#include "tests/support/ScriptedUserInterface.h"
+#include "logo/LogoBlock.h"
 
 using namespace vantrel;
 
@@ -52,10 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FormCreate(*state);
     state->section[0] = 0x5A;  // a section that a failed load must leave alone
     const auto before = std::make_unique<EditorState>(*state);
-    testing::ScriptedUserInterface ui;
-    ui.answer(FileDialog::opensec, path);
     try {
-        LoadSection(*state, ui);
+        LoadSection(*state, path);
     } catch (const Error&) {
         fuzz::Check(size > kSectionBufferSize, "a file that fits the buffer was refused");
         fuzz::Check(state->section == before->section && state->slots == before->slots &&

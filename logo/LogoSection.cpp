@@ -8,7 +8,7 @@ void ResetSection(SectionBuffer& section) {
 }
 
 std::uint32_t BlockOffset(const SectionBuffer& section, LogoSlot slot) {
-    if (slot == kStartupSlot) {
+    if (slot == LogoSlot::Startup) {
         return 0;
     }
     return kBlockHeaderSize + std::uint32_t{section[1]} * (std::uint32_t{section[0]} / 4);

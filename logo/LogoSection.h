@@ -14,10 +14,20 @@ namespace vantrel {
 inline constexpr std::size_t kSectionBufferSize = 65535;
 using SectionBuffer = std::array<std::uint8_t, kSectionBufferSize>;
 
-// 1 for the start-up logo (Image1), 2 for the shut-down logo (Image2).
-using LogoSlot = std::uint8_t;
-inline constexpr LogoSlot kStartupSlot = 1;
-inline constexpr LogoSlot kShutdownSlot = 2;
+// The two logos of the section: block 1 holds the start-up logo, block 2 the shut-down logo.
+enum class LogoSlot : std::uint8_t { Startup = 1, Shutdown = 2 };
+inline constexpr LogoSlot kStartupSlot = LogoSlot::Startup;
+inline constexpr LogoSlot kShutdownSlot = LogoSlot::Shutdown;
+inline constexpr std::array<LogoSlot, 2> kBothSlots = {kStartupSlot, kShutdownSlot};
+
+// Where a slot's entry stands in an array that holds one per slot: slot 1's first.
+constexpr std::size_t SlotIndex(LogoSlot slot) {
+    return slot == LogoSlot::Startup ? 0 : 1;
+}
+// The slot's number as users read it: 1 or 2.
+constexpr unsigned SlotNumber(LogoSlot slot) {
+    return static_cast<unsigned>(slot);
+}
 
 // The frame of a slot in the main window, and so the largest valid logo.
 inline constexpr int kLogoAreaWidth = 96;
@@ -28,7 +38,7 @@ inline constexpr std::size_t kMaxBlockSize = 2211;
 
 struct SlotState {
     std::uint16_t BlockSize = 0;  // as counted by SectionLength; written only by DecodeLogo
-    std::uint8_t LogoWidth = 0;   // read only by EncodeLogo
+    std::uint8_t LogoWidth = 0;   // the size a slot's picture is packed at
     std::uint8_t LogoHeight = 0;
     std::uint16_t AnchorTop = 0;  // top-left corner of the slot's 96 × 92 frame in the window
     std::uint16_t AnchorLeft = 0;

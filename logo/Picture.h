@@ -1,4 +1,4 @@
-// A picture as a plain pixel store, and the picture control that shows it in a slot's frame.
+// A picture as a plain pixel store: a bitmap, or an icon or metafile that has a size only.
 #pragma once
 
 #include <cstdint>
@@ -50,18 +50,6 @@ private:
     int m_width = 0;
     int m_height = 0;
     std::vector<Color> m_pixels;
-};
-
-// A picture control of the main window: where it sits in the client area, how much of its
-// picture it shows (from the picture's top-left corner, unscaled), and the picture itself.
-struct PictureControl {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    Picture picture;
-
-    bool operator==(const PictureControl&) const = default;
 };
 
 }  // namespace vantrel

@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "app/bench/FirstPaintReport.h"
+#include "app/FirstPaintReport.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

@@ -12,8 +12,9 @@
 
 #include "app/Unit1.h"
 #include "app/WindowControls.h"
+#include "app/tests/ScriptedWindowUi.h"
 #include "app/tests/WindowTestSupport.h"
-#include "tests/support/ScriptedUserInterface.h"
+#include "tests/support/EmulatorProcess.h"
 
 namespace vantrel {
 namespace {
@@ -24,7 +25,7 @@ protected:
         testing::EnsureApplication();
         ASSERT_TRUE(folder.isValid());
         link = folder.filePath(QStringLiteral("com4"));
-        emulator.start(QStringLiteral(VANTREL_EMULATOR),
+        emulator.start(QString::fromLocal8Bit(gbp::testing::EmulatorProgram()),
                        {QStringLiteral("--pty"), QStringLiteral("--link"), link,
                         QStringLiteral("--store"), folder.filePath(QStringLiteral("store"))});
         ASSERT_TRUE(emulator.waitForStarted(5000));
@@ -36,7 +37,7 @@ protected:
         // The device library's own setting: where COM4 is on this system.
         ::setenv("GBP_COM4", link.toLocal8Bit().constData(), 1);
         form = std::make_unique<TForm1>();
-        form->setUserInterface(ui);
+        testing::Script(*form, ui);
         QObject::connect(form.get(), &QWidget::windowTitleChanged, form.get(),
                          [this](const QString& title) { titles.push_back(title.toStdString()); });
     }
@@ -50,54 +51,54 @@ protected:
     QTemporaryDir folder;
     QString link;
     QProcess emulator;
-    testing::ScriptedUserInterface ui;
+    testing::ScriptedWindowUi ui;
     std::unique_ptr<TForm1> form;
     std::vector<std::string> titles;
 };
 
 TEST_F(WindowWithDevice, DownloadShowsEachStepThenBothLogos) {
-    form->Button11->click();
+    testing::Find<QPushButton>(*form, "Button11")->click();
 
     EXPECT_TRUE(ui.boxes().empty());
     EXPECT_EQ(titles,
               (std::vector<std::string>{"Initializing GBP mode ...", "Reading NVM entry ...",
                                         "Closing GBP mode ...", "Vantrel 1.1"}));
-    EXPECT_TRUE(form->Button1->isEnabled());
-    EXPECT_TRUE(form->Button2->isEnabled());
+    EXPECT_TRUE(testing::Find<QPushButton>(*form, "Button1")->isEnabled());
+    EXPECT_TRUE(testing::Find<QPushButton>(*form, "Button2")->isEnabled());
     // The emulator's sample logos fill both frames exactly.
-    EXPECT_EQ(form->Image1->geometry(), QRect(8, 8, 96, 92));
-    EXPECT_EQ(form->Image2->geometry(), QRect(8, 120, 96, 92));
+    EXPECT_EQ(testing::Find<app::ImageControl>(*form, "Image1")->geometry(), QRect(8, 8, 96, 92));
+    EXPECT_EQ(testing::Find<app::ImageControl>(*form, "Image2")->geometry(), QRect(8, 120, 96, 92));
     const QImage window = form->grab().toImage();
-    const QImage logo = form->Image1->image();
+    const QImage logo = testing::Find<app::ImageControl>(*form, "Image1")->image();
     ASSERT_EQ(logo.size(), QSize(96, 92));
     EXPECT_EQ(window.copy(8, 8, 96, 92).convertToFormat(QImage::Format_RGB32),
               logo.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(WindowWithDevice, UploadAfterDownloadWritesTheSameSection) {
-    form->Button11->click();
+    testing::Find<QPushButton>(*form, "Button11")->click();
     const EditorState downloaded = form->state();
     titles.clear();
 
-    form->Button12->click();
+    testing::Find<QPushButton>(*form, "Button12")->click();
     EXPECT_TRUE(ui.boxes().empty());
     EXPECT_EQ(titles, (std::vector<std::string>{"Initializing GBP mode ...",
                                                 "Erasing NVM entry ...", "Writing NVM entry ...",
                                                 "Closing GBP mode ...", "Vantrel 1.1"}));
-    form->Button11->click();
+    testing::Find<QPushButton>(*form, "Button11")->click();
     EXPECT_EQ(form->state().section, downloaded.section);
     EXPECT_EQ(form->state().images, downloaded.images);
 }
 
 TEST_F(WindowWithDevice, OtherPortWithNothingThereShowsTheErrorBox) {
     ::setenv("GBP_COM5", folder.filePath(QStringLiteral("nothing")).toLocal8Bit().constData(), 1);
-    form->RadioGroup1->setItemIndex(4);
-    form->Button11->click();
+    testing::Find<app::RadioGroup>(*form, "RadioGroup1")->setItemIndex(4);
+    testing::Find<QPushButton>(*form, "Button11")->click();
     ::unsetenv("GBP_COM5");
 
     ASSERT_EQ(ui.boxes().size(), 1U);
     EXPECT_EQ(ui.boxes()[0].title, "Error");
-    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_FALSE(testing::Find<QPushButton>(*form, "Button1")->isEnabled());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Vantrel 1.1"));
 }
 

@@ -20,9 +20,9 @@
 
 #include "app/Unit1.h"
 #include "app/WindowControls.h"
+#include "app/tests/ScriptedWindowUi.h"
 #include "app/tests/StartWindowProbes.h"
 #include "app/tests/WindowTestSupport.h"
-#include "tests/support/ScriptedUserInterface.h"
 
 namespace vantrel::testing {
 // Readable failure messages for recorded boxes.
@@ -34,7 +34,8 @@ inline void PrintTo(const ShownBox& box, std::ostream* out) {
 namespace vantrel {
 namespace {
 
-using testing::ScriptedUserInterface;
+using app::FileDialog;
+using testing::ScriptedWindowUi;
 using testing::ShownBox;
 
 using testing::colours::kBlack;
@@ -47,7 +48,7 @@ protected:
     void SetUp() override {
         testing::EnsureApplication();
         form = std::make_unique<TForm1>();
-        form->setUserInterface(ui);
+        testing::Script(*form, ui);
     }
 
     QImage grab() const { return form->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -56,7 +57,7 @@ protected:
         return form->findChild<QWidget*>(QString::fromLatin1(name));
     }
 
-    ScriptedUserInterface ui;
+    ScriptedWindowUi ui;
     std::unique_ptr<TForm1> form;
 };
 
@@ -133,10 +134,14 @@ TEST_F(MainWindow, StartsFixedSizeWithTitleAndControlsInTheirStartStates) {
         bool enabled;
     };
     const std::vector<Start> buttons = {
-        {form->Button11, "Download", true},     {form->Button7, "Load BMP", true},
-        {form->Button8, "Load BMP", true},      {form->Button1, "Save BMP", false},
-        {form->Button2, "Save BMP", false},     {form->Button12, "Upload", true},
-        {form->Button13, "Save section", true}, {form->Button14, "Load section", true},
+        {testing::Find<QPushButton>(*form, "Button11"), "Download", true},
+        {testing::Find<QPushButton>(*form, "Button7"), "Load BMP", true},
+        {testing::Find<QPushButton>(*form, "Button8"), "Load BMP", true},
+        {testing::Find<QPushButton>(*form, "Button1"), "Save BMP", false},
+        {testing::Find<QPushButton>(*form, "Button2"), "Save BMP", false},
+        {testing::Find<QPushButton>(*form, "Button12"), "Upload", true},
+        {testing::Find<QPushButton>(*form, "Button13"), "Save section", true},
+        {testing::Find<QPushButton>(*form, "Button14"), "Load section", true},
     };
     for (const Start& start : buttons) {
         SCOPED_TRACE(start.caption);
@@ -149,24 +154,27 @@ TEST_F(MainWindow, StartsFixedSizeWithTitleAndControlsInTheirStartStates) {
     }
 
     QStringList items;
-    for (QRadioButton* item : form->RadioGroup1->buttons()) {
+    for (QRadioButton* item : testing::Find<app::RadioGroup>(*form, "RadioGroup1")->buttons()) {
         items << item->text();
-        EXPECT_TRUE(form->RadioGroup1->geometry().contains(
-            item->geometry().translated(form->RadioGroup1->pos())))
+        EXPECT_TRUE(testing::Find<app::RadioGroup>(*form, "RadioGroup1")
+                        ->geometry()
+                        .contains(item->geometry().translated(
+                            testing::Find<app::RadioGroup>(*form, "RadioGroup1")->pos())))
             << item->text().toStdString() << " must lie inside the group";
     }
     EXPECT_EQ(items, QStringList({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6"}));
-    EXPECT_EQ(form->RadioGroup1->itemIndex(), 3);
-    EXPECT_TRUE(form->RadioGroup1->buttons()[3]->isChecked());
+    EXPECT_EQ(testing::Find<app::RadioGroup>(*form, "RadioGroup1")->itemIndex(), 3);
+    EXPECT_TRUE(testing::Find<app::RadioGroup>(*form, "RadioGroup1")->buttons()[3]->isChecked());
 
     struct LabelStart {
         QLabel* label;
         const char* text;
         int pixelSize;
     };
-    for (const LabelStart& start : std::vector<LabelStart>{{form->Label2, "Start-up", 16},
-                                                           {form->Label3, "Shut down", 16},
-                                                           {form->Label1, nullptr, 12}}) {
+    for (const LabelStart& start :
+         std::vector<LabelStart>{{testing::Find<QLabel>(*form, "Label2"), "Start-up", 16},
+                                 {testing::Find<QLabel>(*form, "Label3"), "Shut down", 16},
+                                 {testing::Find<QLabel>(*form, "Label1"), nullptr, 12}}) {
         if (start.text != nullptr) {
             EXPECT_EQ(start.label->text().toStdString(), start.text);
         }
@@ -185,7 +193,7 @@ TEST_F(MainWindow, FocusStartsOnDownloadAndTabFollowsTheDesignedOrder) {
     form->activateWindow();
     QApplication::setActiveWindow(form.get());
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), form->Button11);
+    EXPECT_EQ(QApplication::focusWidget(), testing::Find<QPushButton>(*form, "Button11"));
 
     auto press = [](Qt::Key key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
@@ -194,21 +202,27 @@ TEST_F(MainWindow, FocusStartsOnDownloadAndTabFollowsTheDesignedOrder) {
     };
     // The two "Save BMP" buttons are disabled at start, so Tab passes them by; the radio group
     // is one stop, at its selected item.
-    const std::vector<QWidget*> expected = {form->Button7, form->Button8,
-                                            form->RadioGroup1->buttons()[3]};
+    const std::vector<QWidget*> expected = {
+        testing::Find<QPushButton>(*form, "Button7"), testing::Find<QPushButton>(*form, "Button8"),
+        testing::Find<app::RadioGroup>(*form, "RadioGroup1")->buttons()[3]};
     for (QWidget* next : expected) {
         ASSERT_EQ(press(Qt::Key_Tab), next) << next->objectName().toStdString();
     }
     // The arrow keys move the selection, and the stop moves with it.
-    EXPECT_EQ(press(Qt::Key_Down), form->RadioGroup1->buttons()[4]);
-    EXPECT_EQ(form->RadioGroup1->itemIndex(), 4);
-    for (QWidget* next : {form->Button12, form->Button13, form->Button14, form->Button11}) {
+    EXPECT_EQ(press(Qt::Key_Down),
+              testing::Find<app::RadioGroup>(*form, "RadioGroup1")->buttons()[4]);
+    EXPECT_EQ(testing::Find<app::RadioGroup>(*form, "RadioGroup1")->itemIndex(), 4);
+    for (QWidget* next : {testing::Find<QPushButton>(*form, "Button12"),
+                          testing::Find<QPushButton>(*form, "Button13"),
+                          testing::Find<QPushButton>(*form, "Button14"),
+                          testing::Find<QPushButton>(*form, "Button11")}) {
         ASSERT_EQ(press(Qt::Key_Tab), next) << next->objectName().toStdString();
     }
-    EXPECT_EQ(press(Qt::Key_Backtab), form->Button14);
-    EXPECT_EQ(press(Qt::Key_Backtab), form->Button13);
-    EXPECT_EQ(press(Qt::Key_Backtab), form->Button12);
-    EXPECT_EQ(press(Qt::Key_Backtab), form->RadioGroup1->buttons()[4]);
+    EXPECT_EQ(press(Qt::Key_Backtab), testing::Find<QPushButton>(*form, "Button14"));
+    EXPECT_EQ(press(Qt::Key_Backtab), testing::Find<QPushButton>(*form, "Button13"));
+    EXPECT_EQ(press(Qt::Key_Backtab), testing::Find<QPushButton>(*form, "Button12"));
+    EXPECT_EQ(press(Qt::Key_Backtab),
+              testing::Find<app::RadioGroup>(*form, "RadioGroup1")->buttons()[4]);
     form->hide();
 }
 
@@ -222,10 +236,10 @@ TEST_F(MainWindow, LoadSectionShowsTheLogoCentredInItsFrame) {
     // A 4 × 2 start-up logo: row 0 black to white, row 1 white to black; no shut-down logo.
     const TempFile file({0x04, 0x02, 0x00, 0x1B, 0xE4});
     ui.answer(FileDialog::opensec, file.path());
-    form->Button14->click();
+    testing::Find<QPushButton>(*form, "Button14")->click();
 
     EXPECT_TRUE(ui.boxes().empty());
-    EXPECT_EQ(form->Image1->geometry(), QRect(54, 53, 4, 2));
+    EXPECT_EQ(testing::Find<app::ImageControl>(*form, "Image1")->geometry(), QRect(54, 53, 4, 2));
     const QImage image = grab();
     testing::ExpectPixels(image, {
                                      {54, 53, kBlack, "logo row 0"},
@@ -241,16 +255,16 @@ TEST_F(MainWindow, LoadSectionShowsTheLogoCentredInItsFrame) {
                                      {54, 55, kWhite, "frame below the logo"},
                                  });
     // Load section changes no enabled state.
-    EXPECT_FALSE(form->Button1->isEnabled());
-    EXPECT_FALSE(form->Button2->isEnabled());
+    EXPECT_FALSE(testing::Find<QPushButton>(*form, "Button1")->isEnabled());
+    EXPECT_FALSE(testing::Find<QPushButton>(*form, "Button2")->isEnabled());
 }
 
 TEST_F(MainWindow, InvalidBlockLeavesItsMessageInTheCaption) {
     const TempFile file({97, 10, 0});
     ui.answer(FileDialog::opensec, file.path());
-    form->Button14->click();
+    testing::Find<QPushButton>(*form, "Button14")->click();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Invalid format !"));
-    EXPECT_EQ(form->Image1->width(), 0);
+    EXPECT_EQ(testing::Find<app::ImageControl>(*form, "Image1")->width(), 0);
 }
 
 TEST_F(MainWindow, CancelledDialogChangesNothing) {
@@ -260,12 +274,12 @@ TEST_F(MainWindow, CancelledDialogChangesNothing) {
         FileDialog dialog;
     };
     const std::vector<Case> cases = {
-        {"Button7", [](TForm1& f) { f.Button7Click(f.Button7); }, FileDialog::openpic},
-        {"Button8", [](TForm1& f) { f.Button8Click(f.Button8); }, FileDialog::openpic},
-        {"Button1", [](TForm1& f) { f.Button1Click(f.Button1); }, FileDialog::savepicdlg},
-        {"Button2", [](TForm1& f) { f.Button2Click(f.Button2); }, FileDialog::savepicdlg},
-        {"Button14", [](TForm1& f) { f.Button14Click(f.Button14); }, FileDialog::opensec},
-        {"Button13", [](TForm1& f) { f.Button13Click(f.Button13); }, FileDialog::savesec},
+        {"Button7", [](TForm1& f) { f.loadStartupPicture(); }, FileDialog::openpic},
+        {"Button8", [](TForm1& f) { f.loadShutdownPicture(); }, FileDialog::openpic},
+        {"Button1", [](TForm1& f) { f.saveStartupPicture(); }, FileDialog::savepicdlg},
+        {"Button2", [](TForm1& f) { f.saveShutdownPicture(); }, FileDialog::savepicdlg},
+        {"Button14", [](TForm1& f) { f.loadSection(); }, FileDialog::opensec},
+        {"Button13", [](TForm1& f) { f.saveSection(); }, FileDialog::savesec},
     };
     const QImage before = grab();
     const EditorState stateBefore = form->state();
@@ -280,10 +294,10 @@ TEST_F(MainWindow, CancelledDialogChangesNothing) {
         EXPECT_EQ(form->state().section, stateBefore.section);
         EXPECT_EQ(form->state().slots, stateBefore.slots);
         EXPECT_EQ(form->state().images, stateBefore.images);
-        EXPECT_EQ(form->Button7->isEnabled(), true);
-        EXPECT_EQ(form->Button8->isEnabled(), true);
-        EXPECT_EQ(form->Button1->isEnabled(), false);
-        EXPECT_EQ(form->Button2->isEnabled(), false);
+        EXPECT_EQ(testing::Find<QPushButton>(*form, "Button7")->isEnabled(), true);
+        EXPECT_EQ(testing::Find<QPushButton>(*form, "Button8")->isEnabled(), true);
+        EXPECT_EQ(testing::Find<QPushButton>(*form, "Button1")->isEnabled(), false);
+        EXPECT_EQ(testing::Find<QPushButton>(*form, "Button2")->isEnabled(), false);
         EXPECT_TRUE(grab() == before);
     }
 }
@@ -293,13 +307,13 @@ TEST_F(MainWindow, MissingSectionFileShowsTheErrorBox) {
         std::filesystem::temp_directory_path() /
         ("vantrel-missing-" + std::to_string(::getpid()) + ".sec");
     ui.answer(FileDialog::opensec, missing.string());
-    form->Button14->click();
+    testing::Find<QPushButton>(*form, "Button14")->click();
     EXPECT_EQ(ui.boxes(), std::vector<ShownBox>({{"error", "Vantrel", "File not found."}}));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Vantrel 1.1"));
 }
 
 // Shows each status text while the operation runs: records the caption at every box.
-class CaptionAtBox : public ScriptedUserInterface {
+class CaptionAtBox : public ScriptedWindowUi {
 public:
     explicit CaptionAtBox(const QWidget& window) : m_window(window) {}
     void messageBox(const std::string& text, const std::string& title) override {
@@ -316,16 +330,16 @@ TEST_F(MainWindow, StatusTextIsInTheTitleWhileTheOperationRuns) {
     // The device library finds COM1 wherever GBP_COM1 points; nothing is there.
     ::setenv("GBP_COM1", "/nonexistent-vantrel-dir/port", 1);
     CaptionAtBox boxes(*form);
-    form->setUserInterface(boxes);
-    form->RadioGroup1->buttons()[0]->click();
-    form->Button11->click();
+    testing::Script(*form, boxes);
+    testing::Find<app::RadioGroup>(*form, "RadioGroup1")->buttons()[0]->click();
+    testing::Find<QPushButton>(*form, "Button11")->click();
     ::unsetenv("GBP_COM1");
 
     ASSERT_EQ(boxes.boxes().size(), 1U);
     EXPECT_EQ(boxes.boxes()[0].title, "Error");
     EXPECT_EQ(boxes.captions, std::vector<std::string>{"Initializing GBP mode ..."});
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Vantrel 1.1"));
-    form->setUserInterface(ui);
+    testing::Script(*form, ui);
 }
 
 TEST_F(MainWindow, CaptionSetByTheCoreReachesTheTitleAtOnce) {
@@ -335,14 +349,14 @@ TEST_F(MainWindow, CaptionSetByTheCoreReachesTheTitleAtOnce) {
 
 // Clicks "Save section" from inside the "Load section file" dialog, as a click that arrived
 // while a status text was being shown would.
-class ClickDuringDialog : public ScriptedUserInterface {
+class ClickDuringDialog : public ScriptedWindowUi {
 public:
     explicit ClickDuringDialog(TForm1& window) : m_window(window) {}
     std::optional<std::string> execute(FileDialog dialog) override {
         if (dialog == FileDialog::opensec) {
-            m_window.Button13->click();
+            testing::Find<QPushButton>(m_window, "Button13")->click();
         }
-        return ScriptedUserInterface::execute(dialog);
+        return ScriptedWindowUi::execute(dialog);
     }
 
 private:
@@ -351,17 +365,17 @@ private:
 
 TEST_F(MainWindow, NoHandlerStartsWhileAnotherRuns) {
     ClickDuringDialog clicking(*form);
-    form->setUserInterface(clicking);
+    testing::Script(*form, clicking);
     clicking.cancel(FileDialog::opensec);
     clicking.cancel(FileDialog::savesec);
-    form->Button14->click();
+    testing::Find<QPushButton>(*form, "Button14")->click();
     EXPECT_EQ(clicking.dialogsRun(), std::vector<FileDialog>{FileDialog::opensec});
 
     // Afterwards the next click runs normally.
-    form->Button13->click();
+    testing::Find<QPushButton>(*form, "Button13")->click();
     EXPECT_EQ(clicking.dialogsRun(),
               (std::vector<FileDialog>{FileDialog::opensec, FileDialog::savesec}));
-    form->setUserInterface(ui);
+    testing::Script(*form, ui);
 }
 
 }  // namespace

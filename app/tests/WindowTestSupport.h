@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace vantrel::testing {
 
@@ -24,6 +26,16 @@ inline void EnsureApplication() {
 struct ApplicationInstance {
     ApplicationInstance() { EnsureApplication(); }
 };
+
+// The window's element of that design name ("Button7", "Image1", ...).
+template <class Control>
+Control* Find(const QWidget& window, const char* name) {
+    auto* control = window.findChild<Control*>(QString::fromLatin1(name));
+    if (control == nullptr) {
+        throw std::logic_error(std::string("no element named ") + name);
+    }
+    return control;
+}
 
 // Runs `action` on the next modal widget to open (a dialog or box started after this call).
 inline void WhenModalOpens(std::function<void(QWidget*)> action) {

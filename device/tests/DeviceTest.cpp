@@ -10,13 +10,13 @@
 #include "Device.h"
 #include "SampleLogos.h"
 #include "Store.h"
-#include "TemporaryFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace gbp::emulator {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using gbp::testing::TemporaryFolder;
+using vantrel::testing::TempFolder;
 
 Bytes Le32(std::uint32_t v) {
     Bytes out;
@@ -54,7 +54,7 @@ protected:
     }
     void hello() { ASSERT_EQ(status(kHello, {'G', 'B', 'P', '1'}), kOk); }
 
-    TemporaryFolder folder;
+    TempFolder folder;
     Store store{folder.path()};
     DeviceOptions options{};
     Device device{store, options};

@@ -11,19 +11,16 @@
 #include <random>
 #include <thread>
 
-#include "EmulatorProcess.h"
-#include "PtyDevice.h"
 #include "gbp/gbp.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/EmulatorProcess.h"
+#include "tests/support/PtyDevice.h"
+#include "tests/support/TempFolder.h"
 
 namespace gbp::testing {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(in), {}};
-}
+using vantrel::testing::Bytes;
 
 // Bytes that exercise SLIP escaping: every value, END and ESC among them.
 Bytes Pattern(std::size_t size, unsigned seed) {
@@ -52,9 +49,9 @@ protected:
     void TearDown() override { EndGBPMode(); }
 
     std::filesystem::path store() const { return folder.path() / "store"; }
-    Bytes storedEntry() const { return ReadFile(store() / "01-03.bin"); }
+    Bytes storedEntry() const { return vantrel::testing::ReadBytesOrEmpty(store() / "01-03.bin"); }
 
-    TemporaryFolder folder;
+    vantrel::testing::TempFolder folder;
     std::optional<EmulatorProcess> emulator;
 };
 

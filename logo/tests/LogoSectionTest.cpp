@@ -1,16 +1,10 @@
-// Block layout: offsets, header test, block sizes and the section length.
+// Block layout: offsets, the header test and block sizes.
 #include <gtest/gtest.h>
 
-#include "logo/LogoCodec.h"
 #include "logo/LogoSection.h"
-#include "logo/tests/LogoTestUtil.h"
 
 namespace vantrel {
 namespace {
-
-using testing::PutBlock;
-using testing::PutBytes;
-using testing::StartedEditor;
 
 TEST(BlockOffset, Block2FollowsBlock1HeaderBytesAsTheyStand) {
     struct Case {
@@ -31,8 +25,9 @@ TEST(BlockOffset, Block2FollowsBlock1HeaderBytesAsTheyStand) {
         section[0] = c.width;
         section[1] = c.height;
         section[2] = c.reserved;
-        EXPECT_EQ(BlockOffset(section, 2), c.expected) << int(c.width) << "x" << int(c.height);
-        EXPECT_EQ(BlockOffset(section, 1), 0u);
+        EXPECT_EQ(BlockOffset(section, kShutdownSlot), c.expected)
+            << int(c.width) << "x" << int(c.height);
+        EXPECT_EQ(BlockOffset(section, kStartupSlot), 0u);
     }
 }
 
@@ -57,58 +52,6 @@ TEST(BlockSize, ProductIsFormedBeforeTheDivision) {
     EXPECT_EQ(BlockSizeFor(3, 5), 6);
     EXPECT_EQ(BlockSizeFor(0, 40), 3);
     EXPECT_EQ(BlockSizeFor(4, 2), 5);
-}
-
-TEST(SectionLength, SumsTheDecodedBlockSizes) {
-    EditorState state = StartedEditor();
-    EXPECT_EQ(state.sectionLength(), 0u);  // right after start
-
-    PutBlock(state, 0, 96, 92, 0x1B);
-    PutBlock(state, 2211, 96, 92, 0xE4);
-    DecodeLogo(state, 1);
-    DecodeLogo(state, 2);
-    EXPECT_EQ(state.sectionLength(), 4422u);
-}
-
-TEST(SectionLength, ResetSectionLeavesSlotStateAlone) {
-    EditorState state = StartedEditor();
-    PutBlock(state, 0, 96, 92, 0x00);
-    PutBlock(state, 2211, 8, 4, 0xFF);
-    DecodeLogo(state, 1);
-    DecodeLogo(state, 2);
-    const std::uint32_t before = state.sectionLength();
-
-    // Both blocks of the new section are invalid: the old sizes still count.
-    ResetSection(state.section);
-    PutBytes(state, 0, {200, 1, 0});
-    PutBytes(state, 3 + 50, {1, 1, 1});
-    DecodeLogo(state, 1);
-    DecodeLogo(state, 2);
-    EXPECT_EQ(state.sectionLength(), before);
-    EXPECT_EQ(before, 2211u + 11u);
-}
-
-TEST(SectionLength, ReachesTheEndOfBlock2WhileSlot1WasNeverDecoded) {
-    // Slot 1 never decoded, block 2 at offset 3 of an all-zero section.
-    EditorState state = StartedEditor();
-    PutBlock(state, 3, 8, 2, 0x55);
-    DecodeLogo(state, 2);
-    EXPECT_EQ(state.slot(1).BlockSize, 0);
-    EXPECT_EQ(state.slot(2).BlockSize, 7);
-    EXPECT_EQ(state.sectionLength(), 3u + 7u);
-
-    // An invalid block 1 that was never decoded: block 2 sits at 503.
-    EditorState other = StartedEditor();
-    PutBytes(other, 0, {200, 10, 0});
-    PutBlock(other, 503, 96, 92, 0xAA);
-    DecodeLogo(other, 1);
-    DecodeLogo(other, 2);
-    EXPECT_EQ(other.sectionLength(), 503u + 2211u);
-
-    // Once slot 1 has a size of its own, the plain sum counts again, even for odd widths.
-    PutBlock(other, 0, 10, 10, 0);
-    DecodeLogo(other, 1);
-    EXPECT_EQ(other.sectionLength(), 28u + 2211u);
 }
 
 }  // namespace

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "files/PictureFiles.h"
-#include "files/SectionFiles.h"
+#include "editor/PictureFiles.h"
+#include "editor/SectionFiles.h"
+#include "editor/SlotDrawing.h"
 #include "logo/Error.h"
-#include "logo/LogoCodec.h"
+#include "logo/LogoBlock.h"
 #include "tests/support/EditorSnapshot.h"
 #include "tests/support/ScriptedUserInterface.h"
 #include "tests/support/TempFolder.h"
@@ -228,10 +229,9 @@ TEST_P(BadInputTest, IsRefusedWithItsMessageAndChangesNothing) {
     const auto diskBefore = DiskState(folder.path());
 
     ScriptedUserInterface ui;
-    ui.answer(c.reader == Reader::LoadSection ? FileDialog::opensec : FileDialog::openpic,
-              path.string());
     const bool ran = RunHandler(ui, [&] {
-        c.reader == Reader::LoadSection ? LoadSection(state, ui) : LoadBmp(state, ui, 1);
+        c.reader == Reader::LoadSection ? LoadSection(state, path.string())
+                                        : LoadBmp(state, kStartupSlot, path.string());
     });
 
     std::string box = c.box;

@@ -14,22 +14,20 @@
 #include <ostream>
 #include <thread>
 
-#include "EmulatorProcess.h"
-#include "device/Transfer.h"
+#include "editor/SlotDrawing.h"
+#include "editor/Transfer.h"
 #include "gbp/gbp.h"
-#include "logo/LogoCodec.h"
+#include "logo/LogoBlock.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/EmulatorProcess.h"
 #include "tests/support/ScriptedUserInterface.h"
+#include "tests/support/TempFolder.h"
 
 namespace vantrel::testing {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using vantrel::testing::Bytes;
 using Clock = std::chrono::steady_clock;
-
-Bytes ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(in), {}};
-}
 
 enum class Operation { Download, Upload };
 
@@ -72,7 +70,7 @@ protected:
         return Bytes(state.section.begin(), state.section.begin() + state.sectionLength());
     }
 
-    gbp::testing::TemporaryFolder folder;
+    vantrel::testing::TempFolder folder;
     EditorState state;
     ScriptedUserInterface ui;
 };
@@ -115,7 +113,7 @@ TEST_P(DeviceFaultTest, FailsWithinTheResendBudgetAndTheNextTransferCompletes) {
     run(c.operation);
     EXPECT_TRUE(ui.boxes().empty());
     ASSERT_EQ(working.stop(), 0);
-    const Bytes stored = ReadFile(store() / "01-03.bin");
+    const Bytes stored = vantrel::testing::ReadBytesOrEmpty(store() / "01-03.bin");
     if (c.operation == Operation::Upload) {
         EXPECT_EQ(stored, section());
     } else {

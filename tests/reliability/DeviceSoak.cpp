@@ -17,15 +17,18 @@
 #include <string>
 #include <vector>
 
-#include "EmulatorProcess.h"
-#include "device/Transfer.h"
-#include "logo/LogoCodec.h"
+#include "editor/SlotDrawing.h"
+#include "editor/Transfer.h"
+#include "logo/LogoBlock.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/EmulatorProcess.h"
 #include "tests/support/ScriptedUserInterface.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace vantrel;
-using Bytes = std::vector<std::uint8_t>;
+using vantrel::testing::Bytes;
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
@@ -67,11 +70,6 @@ Options Parse(int argc, char** argv) {
         Fail("every option takes a value");
     }
     return options;
-}
-
-Bytes ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(in), {}};
 }
 
 std::size_t Count(const std::string& text, const std::string& what) {
@@ -167,7 +165,7 @@ private:
     }
 
     void download() {
-        const Bytes device = ReadFile(m_entry);
+        const Bytes device = vantrel::testing::ReadBytesOrEmpty(m_entry);
         const auto before = std::make_unique<EditorState>(m_state);
         testing::ScriptedUserInterface ui;
         const auto start = Clock::now();
@@ -216,7 +214,7 @@ private:
         Upload(m_state, ui, 4);
         checkEnd("Upload", Clock::now() - start, UploadBudget(length, m_options.maxPayload));
         if (ui.boxes().empty()) {
-            if (ReadFile(m_entry) != sent) {
+            if (vantrel::testing::ReadBytesOrEmpty(m_entry) != sent) {
                 Fail("an Upload reported no error, yet the device holds other bytes");
             }
             ++m_uploads["done"];
@@ -243,7 +241,8 @@ private:
             setenv("GBP_COM4", clean.port().c_str(), 1);
             testing::ScriptedUserInterface ui;
             Upload(m_state, ui, 4);
-            if (!ui.boxes().empty() || clean.stop() != 0 || ReadFile(m_entry) != sent) {
+            if (!ui.boxes().empty() || clean.stop() != 0 ||
+                vantrel::testing::ReadBytesOrEmpty(m_entry) != sent) {
                 Fail("a second Upload on a clean line did not complete the section");
             }
             ++m_uploads["completed by a second Upload on a clean line"];
@@ -273,7 +272,7 @@ private:
     }
 
     Options m_options;
-    gbp::testing::TemporaryFolder m_folder;
+    vantrel::testing::TempFolder m_folder;
     std::filesystem::path m_store;
     std::filesystem::path m_entry;
     EditorState m_state;

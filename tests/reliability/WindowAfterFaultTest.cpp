@@ -8,11 +8,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "EmulatorProcess.h"
 #include "app/Unit1.h"
+#include "app/tests/ScriptedWindowUi.h"
 #include "app/tests/WindowTestSupport.h"
 #include "gbp/gbp.h"
-#include "tests/support/ScriptedUserInterface.h"
+#include "tests/support/EmulatorProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace vantrel::testing {
 namespace {
@@ -21,13 +22,16 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(WindowAfterDeviceFault, SilentDeviceThenAWorkingOne) {
     EnsureApplication();
-    gbp::testing::TemporaryFolder folder;
+    vantrel::testing::TempFolder folder;
     const auto store = folder.path() / "store";
     TForm1 form;
-    ScriptedUserInterface ui;
-    form.setUserInterface(ui);
-    const auto buttons = {form.Button1,  form.Button2,  form.Button7,  form.Button8,
-                          form.Button11, form.Button12, form.Button13, form.Button14};
+    ScriptedWindowUi ui;
+    testing::Script(form, ui);
+    const auto buttons = {
+        testing::Find<QPushButton>(form, "Button1"),  testing::Find<QPushButton>(form, "Button2"),
+        testing::Find<QPushButton>(form, "Button7"),  testing::Find<QPushButton>(form, "Button8"),
+        testing::Find<QPushButton>(form, "Button11"), testing::Find<QPushButton>(form, "Button12"),
+        testing::Find<QPushButton>(form, "Button13"), testing::Find<QPushButton>(form, "Button14")};
     std::vector<bool> enabledBefore;
     for (QPushButton* button : buttons) {
         enabledBefore.push_back(button->isEnabled());
@@ -36,7 +40,7 @@ TEST(WindowAfterDeviceFault, SilentDeviceThenAWorkingOne) {
         // HELLO, INFO and one READ are answered, then nothing.
         gbp::testing::EmulatorProcess silent(store, {"--max-payload", "64", "--silent-after", "3"});
         setenv("GBP_COM4", silent.port().c_str(), 1);
-        form.Button11->click();  // COM4 is selected at start
+        testing::Find<QPushButton>(form, "Button11")->click();  // COM4 is selected at start
     }
     EXPECT_EQ(ui.boxes(),
               (std::vector<ShownBox>{{"message", "Error", "Unable to read NVM entry"}}));
@@ -51,9 +55,9 @@ TEST(WindowAfterDeviceFault, SilentDeviceThenAWorkingOne) {
     ui.clear();
     gbp::testing::EmulatorProcess working(store, {});
     setenv("GBP_COM4", working.port().c_str(), 1);
-    form.Button11->click();
+    testing::Find<QPushButton>(form, "Button11")->click();
     EXPECT_TRUE(ui.boxes().empty());
-    EXPECT_TRUE(form.Button1->isEnabled());
+    EXPECT_TRUE(testing::Find<QPushButton>(form, "Button1")->isEnabled());
     std::ifstream in(store / "01-03.bin", std::ios::binary);
     const Bytes entry{std::istreambuf_iterator<char>(in), {}};
     ASSERT_EQ(entry.size(), 4422u);

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "logo/EditorState.h"
+#include "editor/EditorState.h"
 
 namespace vantrel::testing {
 

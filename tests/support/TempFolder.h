@@ -1,37 +1,17 @@
-// A throw-away folder for one test, and whole-file helpers for its fixtures.
+// A throw-away folder for one test.
 #pragma once
 
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/support/Bytes.h"
+
 namespace vantrel::testing {
-
-using Bytes = std::vector<std::uint8_t>;
-
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write fixture " + path);
-    }
-}
-
-inline Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read " + path);
-    }
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A folder under /tmp, removed with everything in it at the end, whatever modes the test left.
 class TempFolder {
@@ -58,8 +38,8 @@ public:
         fs::remove_all(m_path, ignored);
     }
 
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    const std::filesystem::path& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
 
     // Writes a fixture file into the folder; its full path.
     std::string write(const std::string& name, const Bytes& bytes) const {
@@ -79,7 +59,7 @@ public:
     }
 
 private:
-    std::string m_path;
+    std::filesystem::path m_path;
 };
 
 }  // namespace vantrel::testing

@@ -1,0 +1,58 @@
+// The window's dialogs and boxes for tests: each dialog answers from a queue the test fills, and
+// every dialog run and box shown is recorded.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/FileDialogs.h"
+#include "app/Unit1.h"
+#include "tests/support/ScriptedUserInterface.h"
+
+namespace vantrel::testing {
+
+using app::FileDialog;
+
+class ScriptedWindowUi : public ScriptedUserInterface, public app::FileDialogs {
+public:
+    // The next run of `dialog` confirms `path`.
+    void answer(FileDialog dialog, std::string path) {
+        m_answers[dialog].push_back(std::move(path));
+    }
+    // The next run of `dialog` is cancelled.
+    void cancel(FileDialog dialog) { m_answers[dialog].push_back(std::nullopt); }
+
+    std::optional<std::string> execute(FileDialog dialog) override {
+        m_dialogsRun.push_back(dialog);
+        auto& queue = m_answers[dialog];
+        if (queue.empty()) {
+            // A test that forgot to script a dialog must fail loudly, not hang on a real one.
+            throw std::logic_error("a dialog ran that the test did not script");
+        }
+        std::optional<std::string> answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+
+    const std::vector<FileDialog>& dialogsRun() const { return m_dialogsRun; }
+    void clear() {
+        ScriptedUserInterface::clear();
+        m_dialogsRun.clear();
+    }
+
+private:
+    std::map<FileDialog, std::deque<std::optional<std::string>>> m_answers;
+    std::vector<FileDialog> m_dialogsRun;
+};
+
+// From now on the window's dialogs and boxes go to `ui`.
+inline void Script(TForm1& window, ScriptedWindowUi& ui) {
+    window.setUserInterface(ui);
+    window.setFileDialogs(ui);
+}
+
+}  // namespace vantrel::testing

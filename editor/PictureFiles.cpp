@@ -1,0 +1,70 @@
+// Load BMP and Save BMP of a slot, on top of the picture file reader and the BMP writer.
+#include "editor/PictureFiles.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "editor/SlotDrawing.h"
+#include "files/PictureFile.h"
+#include "logo/Error.h"
+#include "logo/LogoBlock.h"
+
+namespace vantrel {
+
+namespace {
+
+// Keeps a slot's "Load BMP" disabled while its load runs and enables it again however the load
+// ends.
+class LoadButtonGuard {
+public:
+    LoadButtonGuard(EditorState& state, LogoSlot slot)
+        : m_enabled(state.loadBmpEnabled[SlotIndex(slot)]) {
+        m_enabled = false;
+    }
+    LoadButtonGuard(const LoadButtonGuard&) = delete;
+    LoadButtonGuard& operator=(const LoadButtonGuard&) = delete;
+    ~LoadButtonGuard() { m_enabled = true; }
+
+private:
+    bool& m_enabled;
+};
+
+}  // namespace
+
+void LoadBmp(EditorState& state, LogoSlot slot, const std::string& path) {
+    // Read and checked in full before the control changes, so that a failed load leaves the
+    // control, its size and the slot exactly as they were.
+    PutPicture(state, slot, LoadPictureFile(path));
+}
+
+void PutPicture(EditorState& state, LogoSlot slot, Picture picture) {
+    LoadButtonGuard guard(state, slot);
+    // Icons and metafiles load but have no pixels to pack; they are refused here rather than by
+    // the encoder, which would otherwise meet them after the control and the slot's sizes had
+    // already changed.
+    if (!picture.isBitmap()) {
+        throw Error(kNotABitmapMessage);
+    }
+
+    PictureControl& control = state.image(slot);
+    control.width = std::min(picture.width(), kLogoAreaWidth);
+    control.height = std::min(picture.height(), kLogoAreaHeight);
+    control.picture = std::move(picture);
+    state.slot(slot).LogoWidth = static_cast<std::uint8_t>(control.width);
+    state.slot(slot).LogoHeight = static_cast<std::uint8_t>(control.height);
+    state.saveBmpEnabled[SlotIndex(slot)] = true;
+
+    EncodeLogo(state, slot);
+    // Block 2 starts right behind block 1, whose size may just have changed: pack slot 2's
+    // picture again at its new place.
+    if (slot == kStartupSlot && state.image(kShutdownSlot).width != 0) {
+        EncodeLogo(state, kShutdownSlot);
+    }
+}
+
+void SaveBmp(const EditorState& state, LogoSlot slot, const std::string& path) {
+    SaveBmpFile(path, state.image(slot).picture);
+}
+
+}  // namespace vantrel
