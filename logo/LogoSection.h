@@ -33,8 +33,6 @@ constexpr unsigned SlotNumber(LogoSlot slot) {
 inline constexpr int kLogoAreaWidth = 96;
 inline constexpr int kLogoAreaHeight = 92;
 inline constexpr std::size_t kBlockHeaderSize = 3;
-// 3 + 92 × 24: the longest valid block.
-inline constexpr std::size_t kMaxBlockSize = 2211;
 
 struct SlotState {
     std::uint16_t BlockSize = 0;  // as counted by SectionLength; written only by DecodeLogo
