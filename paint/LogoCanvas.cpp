@@ -54,7 +54,7 @@ void LogoCanvas::beginStroke(Point p, MouseButton button) {
             stroke.moving = true;
             return;
         }
-        commitFloating();
+        dropSelection();
         const Rect marked = Intersect(RectFromCorners(p, p), image().width(), image().height());
         if (!marked.isEmpty()) {
             m_document.selection = Selection{marked, std::nullopt};
@@ -62,7 +62,7 @@ void LogoCanvas::beginStroke(Point p, MouseButton button) {
         return;
     }
 
-    commitFloating();
+    dropSelection();
     stroke.base = m_document.image;
     switch (m_tool) {
         case Tool::Pencil:
@@ -129,7 +129,10 @@ void LogoCanvas::endStroke() {
         }
         return;
     }
-    if (m_document != stroke.before) {
+    // Dropping the selection on the way is no edit of its own, as commitSelection() is none.
+    const bool changed =
+        stroke.moving ? m_document != stroke.before : m_document.image != stroke.before.image;
+    if (changed) {
         record(std::move(stroke.before));
     }
 }
@@ -138,7 +141,7 @@ void LogoCanvas::selectAll() {
     if (m_stroke) {
         endStroke();
     }
-    commitFloating();
+    dropSelection();
     m_document.selection = Selection{{0, 0, image().width(), image().height()}, std::nullopt};
 }
 
@@ -146,8 +149,7 @@ void LogoCanvas::commitSelection() {
     if (m_stroke) {
         endStroke();
     }
-    commitFloating();
-    m_document.selection.reset();
+    dropSelection();
 }
 
 std::optional<LogoImage> LogoCanvas::copySelection() const {
@@ -260,13 +262,13 @@ bool LogoCanvas::redo() {
 }
 
 template <typename Change>
-void LogoCanvas::edit(Change change, bool commitFirst) {
+void LogoCanvas::edit(Change change, bool dropFirst) {
     if (m_stroke) {
         endStroke();
     }
     Document before = m_document;
-    if (commitFirst) {
-        commitFloating();
+    if (dropFirst) {
+        dropSelection();
     }
     change();
     if (m_document != before) {
@@ -280,12 +282,12 @@ void LogoCanvas::record(Document before) {
     m_redo.clear();
 }
 
-void LogoCanvas::commitFloating() {
+void LogoCanvas::dropSelection() {
     std::optional<Selection>& selection = m_document.selection;
     if (selection && selection->floating) {
         Blit(m_document.image, *selection->floating, {selection->rect.x, selection->rect.y});
-        selection.reset();
     }
+    selection.reset();
 }
 
 void LogoCanvas::liftSelection() {

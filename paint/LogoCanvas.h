@@ -45,9 +45,9 @@ public:
     // Pencil draws from point to point; line and rectangles follow the last point until the
     // stroke ends; fill acts on the first point. Select marks a rectangle, or drags the
     // selection when the stroke starts inside it; marking commits a floating block and is no
-    // undo step. A drawing stroke commits a floating block first; it, that commit included, and
+    // undo step. A drawing stroke commits and drops the selection first; it, that included, and
     // a drag of the selection are one undo step each, recorded at the stroke's end and only if
-    // it changed anything.
+    // it changed pixels or moved the selection.
     void beginStroke(Point p, MouseButton button);
     void extendStroke(Point p);
     void endStroke();
@@ -70,7 +70,8 @@ public:
     // new selection; one undo step. An empty block does nothing.
     void paste(const LogoImage& block, Point at = {0, 0});
 
-    // Whole-logo actions, each one undo step, each committing a floating block first.
+    // Whole-logo actions, each one undo step, each committing a floating block and dropping
+    // the selection first.
     void invert();
     void flipHorizontal();
     void flipVertical();
@@ -111,12 +112,14 @@ private:
         bool moving = false;  // a Select stroke dragging the selection
     };
 
-    // Runs `change` as one undo step, by default on the logo with any floating block committed
-    // into it: recorded when it changed the document, the redo branch dropped then.
+    // Runs `change` as one undo step, by default on the logo with the selection dropped and
+    // its floating block committed: recorded when it changed the document, the redo branch dropped
+    // then.
     template <typename Change>
-    void edit(Change change, bool commitFirst = true);
+    void edit(Change change, bool dropFirst = true);
     void record(Document before);
-    void commitFloating();
+    // Draws a floating block into the logo, and drops any selection.
+    void dropSelection();
     void liftSelection();
     void drawShape(Point to);
     void clampCursor();

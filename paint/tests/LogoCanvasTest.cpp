@@ -116,7 +116,9 @@ TEST(LogoCanvas, AStrokeThatChangesNothingIsNoUndoStep) {
     canvas.setGrey(kLeft, kWhiteCode);
     Drag(canvas, {{3, 3}});
     canvas.setTool(Tool::Pencil);
+    canvas.selectAll();
     Drag(canvas, {{-5, -5}, {-1, 10}});
+    EXPECT_FALSE(canvas.selection().has_value());
     EXPECT_FALSE(canvas.canUndo());
 }
 
@@ -185,6 +187,11 @@ TEST(LogoCanvas, WholeLogoActionsAreOneStepEachAndCommitTheSelection) {
     ASSERT_TRUE(canvas.undo());
     ASSERT_TRUE(canvas.selection() && canvas.selection()->floating);
     EXPECT_EQ(Rows(canvas.composed())[3], "33332300");
+
+    // A marked selection would no longer mark the same pixels: it is dropped too.
+    canvas.selectAll();
+    canvas.resize(4, 1);
+    EXPECT_FALSE(canvas.selection().has_value());
 }
 
 TEST(LogoCanvas, ResizeKeepsTheWidthAMultipleOfFourWithinTheLargestLogo) {
