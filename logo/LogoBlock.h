@@ -13,6 +13,9 @@ namespace vantrel {
 
 // 0 black, 1 dark grey, 2 light grey, 3 white: an index into GreyPalette.
 using GreyCode = std::uint8_t;
+inline constexpr GreyCode kBlackCode = 0;
+inline constexpr GreyCode kDarkGreyCode = 1;
+inline constexpr GreyCode kLightGreyCode = 2;
 inline constexpr GreyCode kWhiteCode = 3;
 
 // A logo as grey codes, row-major, top row first: width × height of them.

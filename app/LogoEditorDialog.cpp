@@ -1,0 +1,620 @@
+// The logo editor dialog and its three views: the zoomed canvas, the 1× preview and the grey
+// swatches. All editing happens in LogoCanvas; these only draw it and forward input.
+#include "app/LogoEditorDialog.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "app/WindowControls.h"
+#include "logo/LogoSection.h"
+
+namespace vantrel::app {
+
+namespace {
+
+// Screen colours that no logo pixel has, so that grid, selection and cursor stand out.
+const QColor kGridColor(0x50, 0x70, 0xB0, 0x70);
+const QColor kCursorColor(0x00, 0x78, 0xD7);
+const QColor kSelectionLight(0xFF, 0xC0, 0x00);
+
+QRgb GreyRgb(GreyCode code) {
+    return ColorFromBgr(GreyPalette[code & 3u]).rgb();
+}
+
+std::optional<MouseButton> ToMouseButton(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton:
+            return MouseButton::Left;
+        case Qt::RightButton:
+            return MouseButton::Right;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+QImage LogoToImage(const LogoImage& logo) {
+    if (logo.isEmpty()) {
+        return {};
+    }
+    QImage image(logo.width(), logo.height(), QImage::Format_RGB32);
+    for (int y = 0; y < logo.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < logo.width(); ++x) {
+            line[x] = GreyRgb(logo.at(x, y));
+        }
+    }
+    return image;
+}
+
+LogoImage LogoFromImage(const QImage& image) {
+    if (image.isNull()) {
+        return {};
+    }
+    // Cut before converting, so that a huge clipboard image costs no more than a logo.
+    const QImage part = image
+                            .copy(0, 0, std::min(image.width(), kMaxLogoWidth),
+                                  std::min(image.height(), kMaxLogoHeight))
+                            .convertToFormat(QImage::Format_ARGB32);
+    LogoImage logo(part.width(), part.height());
+    for (int y = 0; y < logo.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(part.constScanLine(y));
+        for (int x = 0; x < logo.width(); ++x) {
+            const QRgb rgba = line[x];
+            const int alpha = qAlpha(rgba);
+            const auto overWhite = [alpha](int channel) {
+                return static_cast<Color>((channel * alpha + 255 * (255 - alpha)) / 255);
+            };
+            const Color bgr =
+                overWhite(qRed(rgba)) | overWhite(qGreen(rgba)) << 8 | overWhite(qBlue(rgba)) << 16;
+            logo.set(x, y, NearestGrey(bgr));
+        }
+    }
+    return logo;
+}
+
+// The logo at the dialog's zoom, with the pixel grid, the selection and the keyboard cursor.
+// Mouse strokes and the cursor keys go to the model.
+class LogoCanvasView : public QWidget {
+public:
+    LogoCanvasView(LogoCanvas& canvas, std::function<void()> changed, QWidget* parent)
+        : QWidget(parent), m_canvas(canvas), m_changed(std::move(changed)) {
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(false);
+    }
+
+    void setZoom(int zoom) {
+        m_zoom = zoom;
+        updateSize();
+    }
+    void updateSize() {
+        setFixedSize(m_canvas.image().width() * m_zoom + 1, m_canvas.image().height() * m_zoom + 1);
+        update();
+    }
+    // The logo pixel under a widget position; positions left of or above the widget give
+    // negative coordinates rather than rounding to 0.
+    Point pixelAt(QPointF position) const {
+        return {static_cast<int>(std::floor(position.x() / m_zoom)),
+                static_cast<int>(std::floor(position.y() / m_zoom))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const LogoImage logo = m_canvas.composed();
+        const int w = logo.width() * m_zoom;
+        const int h = logo.height() * m_zoom;
+        painter.drawImage(QRect(0, 0, w, h), LogoToImage(logo));
+        if (m_zoom >= LogoEditorDialog::kGridZoom) {
+            painter.setPen(kGridColor);
+            for (int x = 0; x <= logo.width(); ++x) {
+                painter.drawLine(x * m_zoom, 0, x * m_zoom, h);
+            }
+            for (int y = 0; y <= logo.height(); ++y) {
+                painter.drawLine(0, y * m_zoom, w, y * m_zoom);
+            }
+        }
+        if (const std::optional<Selection>& selection = m_canvas.selection()) {
+            const Rect& r = selection->rect;
+            const QRect frame(r.x * m_zoom, r.y * m_zoom, r.width * m_zoom, r.height * m_zoom);
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawRect(frame);
+            painter.setPen(QPen(kSelectionLight, 1, Qt::DashLine));
+            painter.drawRect(frame);
+        }
+        const Point cursor = m_canvas.cursor();
+        painter.setPen(QPen(kCursorColor, hasFocus() ? 2 : 1));
+        painter.drawRect(cursor.x * m_zoom, cursor.y * m_zoom, m_zoom, m_zoom);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        const std::optional<MouseButton> button = ToMouseButton(event->button());
+        // A second button during a stroke is ignored: a stroke draws with one grey.
+        if (!button || m_canvas.inStroke()) {
+            return;
+        }
+        m_strokeButton = event->button();
+        m_canvas.beginStroke(pixelAt(event->position()), *button);
+        m_changed();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (m_canvas.inStroke()) {
+            m_canvas.extendStroke(pixelAt(event->position()));
+            m_changed();
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (m_canvas.inStroke() && event->button() == m_strokeButton) {
+            m_canvas.extendStroke(pixelAt(event->position()));
+            m_canvas.endStroke();
+            m_changed();
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+            case Qt::Key_Left:
+                m_canvas.moveCursor(-1, 0);
+                break;
+            case Qt::Key_Right:
+                m_canvas.moveCursor(1, 0);
+                break;
+            case Qt::Key_Up:
+                m_canvas.moveCursor(0, -1);
+                break;
+            case Qt::Key_Down:
+                m_canvas.moveCursor(0, 1);
+                break;
+            case Qt::Key_Space:
+                m_canvas.setPixelAtCursor(event->modifiers() & Qt::ShiftModifier
+                                              ? MouseButton::Right
+                                              : MouseButton::Left);
+                break;
+            default:
+                QWidget::keyPressEvent(event);
+                return;
+        }
+        m_changed();
+    }
+    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusOutEvent(QFocusEvent*) override { update(); }
+
+private:
+    LogoCanvas& m_canvas;
+    std::function<void()> m_changed;
+    int m_zoom = LogoEditorDialog::kDefaultZoom;
+    Qt::MouseButton m_strokeButton = Qt::NoButton;
+};
+
+// The logo at 1×, centred in a slot's 96 × 92 frame as the decoder places it.
+class LogoPreview : public QWidget {
+public:
+    LogoPreview(const LogoCanvas& canvas, QWidget* parent) : QWidget(parent), m_canvas(canvas) {
+        setFixedSize(kLogoAreaWidth + 2, kLogoAreaHeight + 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(Qt::black);
+        painter.drawRect(0, 0, width() - 1, height() - 1);
+        const LogoImage logo = m_canvas.composed();
+        // Truncating halves, as DecodeLogo centres a logo on its slot's frame.
+        const int left = 1 + kLogoAreaWidth / 2 - logo.width() / 2;
+        const int top = 1 + kLogoAreaHeight / 2 - logo.height() / 2;
+        painter.drawImage(left, top, LogoToImage(logo));
+    }
+
+private:
+    const LogoCanvas& m_canvas;
+};
+
+// One grey of the palette: a left click makes it the left button's grey, a right click the
+// right button's. "L" and "R" mark the two chosen greys.
+class GreySwatch : public QWidget {
+public:
+    GreySwatch(LogoCanvas& canvas, GreyCode code, std::function<void()> changed, QWidget* parent)
+        : QWidget(parent), m_canvas(canvas), m_code(code), m_changed(std::move(changed)) {
+        setFixedSize(32, 32);
+        setCursor(Qt::PointingHandCursor);
+        static const char* const kNames[] = {"black", "dark grey", "light grey", "white"};
+        setToolTip(QStringLiteral("%1: left click for the left button, right click for the "
+                                  "right button")
+                       .arg(QString::fromLatin1(kNames[code & 3u])));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor::fromRgb(GreyRgb(m_code)));
+        painter.setPen(Qt::black);
+        painter.drawRect(0, 0, width() - 1, height() - 1);
+        painter.setPen(m_code < 2 ? Qt::white : Qt::black);
+        QFont font = painter.font();
+        font.setBold(true);
+        painter.setFont(font);
+        if (m_canvas.grey(MouseButton::Left) == m_code) {
+            painter.drawText(QRect(3, 2, 14, 14), Qt::AlignLeft | Qt::AlignTop,
+                             QStringLiteral("L"));
+        }
+        if (m_canvas.grey(MouseButton::Right) == m_code) {
+            painter.drawText(QRect(width() - 17, height() - 16, 14, 14),
+                             Qt::AlignRight | Qt::AlignBottom, QStringLiteral("R"));
+        }
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (const std::optional<MouseButton> button = ToMouseButton(event->button())) {
+            m_canvas.setGrey(*button, m_code);
+            m_changed();
+        }
+    }
+
+private:
+    LogoCanvas& m_canvas;
+    GreyCode m_code;
+    std::function<void()> m_changed;
+};
+
+LogoEditorDialog::LogoEditorDialog(const QString& title, const LogoImage& logo, QWidget* parent)
+    : QDialog(parent), m_canvas(logo) {
+    setObjectName(QStringLiteral("logoEditorDialog"));
+    setWindowTitle(title);
+    buildActions();
+    buildLayout();
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &LogoEditorDialog::showState);
+    showState();
+    m_view->setFocus();
+}
+
+LogoEditorDialog::~LogoEditorDialog() = default;
+
+void LogoEditorDialog::setZoom(int zoom) {
+    m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    m_view->setZoom(m_zoom);
+    if (m_zoomBox->value() != m_zoom) {
+        m_zoomBox->setValue(m_zoom);
+    }
+    showState();
+}
+
+void LogoEditorDialog::done(int result) {
+    if (m_canvas.inStroke()) {
+        m_canvas.endStroke();
+    }
+    if (result == QDialog::Accepted) {
+        m_edited = m_canvas.composed().toPicture();
+    } else {
+        m_edited.reset();
+    }
+    QDialog::done(result);
+}
+
+QAction* LogoEditorDialog::makeAction(const char* name, const QString& text,
+                                      QList<QKeySequence> shortcuts,
+                                      std::function<void()> command) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcuts(shortcuts);
+    // Shortcuts work wherever the focus is in the dialog, menus closed or not.
+    action->setShortcutContext(Qt::WindowShortcut);
+    QWidget::addAction(action);
+    connect(action, &QAction::triggered, this, [this, command = std::move(command)] {
+        command();
+        showState();
+    });
+    return action;
+}
+
+void LogoEditorDialog::buildActions() {
+    struct ToolEntry {
+        const char* name;
+        const char* text;
+        QKeySequence shortcut;
+        Tool tool;
+    };
+    const ToolEntry tools[] = {
+        {"pencilTool", "&Pencil", QKeySequence(Qt::Key_P), Tool::Pencil},
+        {"lineTool", "&Line", QKeySequence(Qt::Key_L), Tool::Line},
+        {"rectangleTool", "&Rectangle", QKeySequence(Qt::Key_R), Tool::Rectangle},
+        {"filledRectangleTool", "Filled rectangle", QKeySequence(Qt::SHIFT | Qt::Key_R),
+         Tool::FilledRectangle},
+        {"fillTool", "&Fill", QKeySequence(Qt::Key_F), Tool::Fill},
+        {"selectTool", "&Select", QKeySequence(Qt::Key_S), Tool::Select},
+    };
+    auto* toolGroup = new QActionGroup(this);
+    for (std::size_t i = 0; i < std::size(tools); ++i) {
+        const ToolEntry& entry = tools[i];
+        QAction* action = makeAction(entry.name, tr(entry.text), {entry.shortcut},
+                                     [this, tool = entry.tool] { selectTool(tool); });
+        action->setCheckable(true);
+        toolGroup->addAction(action);
+        m_toolActions[i] = action;
+    }
+
+    m_undo = makeAction("undoAction", tr("&Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                        [this] { m_canvas.undo(); });
+    m_redo = makeAction(
+        "redoAction", tr("&Redo"),
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        [this] { m_canvas.redo(); });
+    m_cut = makeAction("cutAction", tr("Cu&t"), {QKeySequence(Qt::CTRL | Qt::Key_X)},
+                       [this] { cut(); });
+    m_copy = makeAction("copyAction", tr("&Copy"), {QKeySequence(Qt::CTRL | Qt::Key_C)},
+                        [this] { copy(); });
+    m_paste = makeAction("pasteAction", tr("&Paste"), {QKeySequence(Qt::CTRL | Qt::Key_V)},
+                         [this] { paste(); });
+    m_delete = makeAction("deleteAction", tr("&Delete selection"), {QKeySequence(Qt::Key_Delete)},
+                          [this] { deleteSelection(); });
+    makeAction("selectAllAction", tr("Select &all"), {QKeySequence(Qt::CTRL | Qt::Key_A)}, [this] {
+        m_canvas.selectAll();
+        selectTool(Tool::Select);
+    });
+
+    makeAction("invertAction", tr("&Invert"), {QKeySequence(Qt::CTRL | Qt::Key_I)},
+               [this] { m_canvas.invert(); });
+    makeAction("flipHorizontalAction", tr("Flip &horizontally"), {QKeySequence(Qt::Key_H)},
+               [this] { m_canvas.flipHorizontal(); });
+    makeAction("flipVerticalAction", tr("Flip &vertically"), {QKeySequence(Qt::Key_V)},
+               [this] { m_canvas.flipVertical(); });
+    m_wrapShift = makeAction("wrapShiftAction", tr("Shifts &wrap round"), {}, [] {});
+    m_wrapShift->setCheckable(true);
+    m_wrapShift->setChecked(true);
+    struct ShiftEntry {
+        const char* name;
+        const char* text;
+        Qt::Key key;
+        int dx, dy;
+    };
+    const ShiftEntry shifts[] = {
+        {"shiftLeftAction", "Shift &left", Qt::Key_Left, -1, 0},
+        {"shiftRightAction", "Shift &right", Qt::Key_Right, 1, 0},
+        {"shiftUpAction", "Shift &up", Qt::Key_Up, 0, -1},
+        {"shiftDownAction", "Shift &down", Qt::Key_Down, 0, 1},
+    };
+    for (const ShiftEntry& entry : shifts) {
+        makeAction(entry.name, tr(entry.text), {QKeySequence(Qt::CTRL | entry.key)},
+                   [this, dx = entry.dx, dy = entry.dy] {
+                       m_canvas.shift(dx, dy, m_wrapShift->isChecked());
+                   });
+    }
+    makeAction("clearAction", tr("Clea&r to white"),
+               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)}, [this] { m_canvas.clear(); });
+    makeAction("resizeAction", tr("Re&size…"), {QKeySequence(Qt::CTRL | Qt::Key_E)},
+               [this] { resizeLogo(); });
+    m_zoomIn =
+        makeAction("zoomInAction", tr("Zoom &in"),
+                   {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                   [this] { setZoom(m_zoom + 1); });
+    m_zoomOut =
+        makeAction("zoomOutAction", tr("Zoom &out"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+                   [this] { setZoom(m_zoom - 1); });
+}
+
+void LogoEditorDialog::buildLayout() {
+    auto* menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    const auto action = [this](const char* name) {
+        return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    };
+    QMenu* edit = menuBar->addMenu(tr("&Edit"));
+    edit->addActions({m_undo, m_redo});
+    edit->addSeparator();
+    edit->addActions({m_cut, m_copy, m_paste, m_delete, action("selectAllAction")});
+    QMenu* tools = menuBar->addMenu(tr("&Tools"));
+    for (QAction* tool : m_toolActions) {
+        tools->addAction(tool);
+    }
+    QMenu* image = menuBar->addMenu(tr("&Image"));
+    image->addActions(
+        {action("invertAction"), action("flipHorizontalAction"), action("flipVerticalAction")});
+    image->addSeparator();
+    image->addActions({action("shiftLeftAction"), action("shiftRightAction"),
+                       action("shiftUpAction"), action("shiftDownAction"), m_wrapShift});
+    image->addSeparator();
+    image->addActions({action("clearAction"), action("resizeAction")});
+    QMenu* view = menuBar->addMenu(tr("&View"));
+    view->addActions({m_zoomIn, m_zoomOut});
+
+    // Tool buttons down the left side; they take no focus, so that the arrow keys and Space
+    // stay with the canvas.
+    auto* toolColumn = new QVBoxLayout;
+    for (QAction* tool : m_toolActions) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(tool->objectName() + QStringLiteral("Button"));
+        button->setDefaultAction(tool);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setToolTip(tool->text().remove(QLatin1Char('&')) + QStringLiteral(" (") +
+                           tool->shortcut().toString(QKeySequence::NativeText) +
+                           QStringLiteral(")"));
+        toolColumn->addWidget(button);
+    }
+    toolColumn->addStretch();
+
+    m_view = new LogoCanvasView(
+        m_canvas, [this] { showState(); }, this);
+    m_view->setObjectName(QStringLiteral("logoCanvas"));
+    m_view->setZoom(m_zoom);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("canvasScroll"));
+    scroll->setWidget(m_view);
+    scroll->setAlignment(Qt::AlignCenter);
+    scroll->setBackgroundRole(QPalette::Dark);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    // Room for the whole logo at the default zoom.
+    scroll->setMinimumSize(kMaxLogoWidth * kDefaultZoom + 8, kMaxLogoHeight * kDefaultZoom + 8);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(new QLabel(tr("As the device shows it:"), this));
+    m_preview = new LogoPreview(m_canvas, this);
+    m_preview->setObjectName(QStringLiteral("logoPreview"));
+    side->addWidget(m_preview);
+    side->addSpacing(12);
+    side->addWidget(new QLabel(tr("Greys (left / right button):"), this));
+    auto* swatches = new QHBoxLayout;
+    for (GreyCode code = 0; code < 4; ++code) {
+        m_swatches[code] = new GreySwatch(
+            m_canvas, code, [this] { showState(); }, this);
+        m_swatches[code]->setObjectName(QStringLiteral("greySwatch%1").arg(code));
+        swatches->addWidget(m_swatches[code]);
+    }
+    swatches->addStretch();
+    side->addLayout(swatches);
+    side->addSpacing(12);
+    auto* zoomRow = new QHBoxLayout;
+    auto* zoomLabel = new QLabel(tr("&Zoom:"), this);
+    m_zoomBox = new QSpinBox(this);
+    m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
+    m_zoomBox->setRange(kMinZoom, kMaxZoom);
+    m_zoomBox->setSuffix(QStringLiteral("×"));
+    m_zoomBox->setValue(m_zoom);
+    zoomLabel->setBuddy(m_zoomBox);
+    connect(m_zoomBox, &QSpinBox::valueChanged, this, &LogoEditorDialog::setZoom);
+    zoomRow->addWidget(zoomLabel);
+    zoomRow->addWidget(m_zoomBox);
+    zoomRow->addStretch();
+    side->addLayout(zoomRow);
+    side->addStretch();
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(toolColumn);
+    body->addWidget(scroll, 1);
+    body->addLayout(side);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("statusLabel"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttonBox"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_status, 1);
+    bottom->addWidget(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->addLayout(body, 1);
+    layout->addLayout(bottom);
+}
+
+void LogoEditorDialog::showState() {
+    const Tool tool = m_canvas.tool();
+    for (std::size_t i = 0; i < std::size(m_toolActions); ++i) {
+        m_toolActions[i]->setChecked(static_cast<std::size_t>(tool) == i);
+    }
+    m_undo->setEnabled(m_canvas.canUndo());
+    m_redo->setEnabled(m_canvas.canRedo());
+    const bool selected = m_canvas.selection().has_value();
+    m_cut->setEnabled(selected);
+    m_copy->setEnabled(selected);
+    m_delete->setEnabled(selected);
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    m_paste->setEnabled(clipboard != nullptr && clipboard->hasImage());
+    m_zoomIn->setEnabled(m_zoom < kMaxZoom);
+    m_zoomOut->setEnabled(m_zoom > kMinZoom);
+
+    const LogoImage& logo = m_canvas.image();
+    const Point cursor = m_canvas.cursor();
+    QString status = tr("%1 × %2 pixels, cursor at %3, %4")
+                         .arg(logo.width())
+                         .arg(logo.height())
+                         .arg(cursor.x)
+                         .arg(cursor.y);
+    if (const std::optional<Selection>& selection = m_canvas.selection()) {
+        status += tr(", selection %1 × %2 at %3, %4")
+                      .arg(selection->rect.width)
+                      .arg(selection->rect.height)
+                      .arg(selection->rect.x)
+                      .arg(selection->rect.y);
+    }
+    m_status->setText(status);
+
+    m_view->updateSize();
+    m_preview->update();
+    for (GreySwatch* swatch : m_swatches) {
+        swatch->update();
+    }
+}
+
+void LogoEditorDialog::selectTool(Tool tool) {
+    m_canvas.setTool(tool);
+}
+
+void LogoEditorDialog::copy() {
+    if (const std::optional<LogoImage> block = m_canvas.copySelection()) {
+        QGuiApplication::clipboard()->setImage(LogoToImage(*block));
+    }
+}
+
+void LogoEditorDialog::cut() {
+    if (const std::optional<LogoImage> block = m_canvas.cutSelection()) {
+        QGuiApplication::clipboard()->setImage(LogoToImage(*block));
+    }
+}
+
+void LogoEditorDialog::paste() {
+    const LogoImage block = LogoFromImage(QGuiApplication::clipboard()->image());
+    if (block.isEmpty()) {
+        return;
+    }
+    m_canvas.paste(block, {0, 0});
+    // The pasted block floats; the select tool lets it be dragged into place at once.
+    m_canvas.setTool(Tool::Select);
+}
+
+void LogoEditorDialog::deleteSelection() {
+    m_canvas.deleteSelection();
+}
+
+void LogoEditorDialog::resizeLogo() {
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("resizeDialog"));
+    dialog.setWindowTitle(tr("Logo size"));
+    auto* widthBox = new QSpinBox(&dialog);
+    widthBox->setObjectName(QStringLiteral("widthBox"));
+    widthBox->setRange(4, kMaxLogoWidth);
+    widthBox->setSingleStep(4);
+    widthBox->setValue(m_canvas.image().width());
+    auto* heightBox = new QSpinBox(&dialog);
+    heightBox->setObjectName(QStringLiteral("heightBox"));
+    heightBox->setRange(1, kMaxLogoHeight);
+    heightBox->setValue(m_canvas.image().height());
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* form = new QFormLayout(&dialog);
+    form->addRow(tr("&Width (a multiple of 4):"), widthBox);
+    form->addRow(tr("&Height:"), heightBox);
+    form->addRow(new QLabel(tr("The logo keeps its top-left corner; new area is white."), &dialog));
+    form->addRow(buttons);
+    if (dialog.exec() == QDialog::Accepted) {
+        m_canvas.resize(widthBox->value(), heightBox->value());
+    }
+}
+
+}  // namespace vantrel::app
