@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/FileDialogs.h"
+#include "app/WindowDialogs.h"
 #include "editor/UserInterface.h"
 
 class QFileDialog;
@@ -15,7 +15,7 @@ class QWidget;
 
 namespace vantrel::app {
 
-class QtUserInterface : public UserInterface, public FileDialogs {
+class QtUserInterface : public UserInterface, public WindowDialogs {
 public:
     // The dialogs and boxes are modal to `window`, which also owns the dialogs.
     explicit QtUserInterface(QWidget* window);

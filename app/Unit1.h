@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/FileDialogs.h"
+#include "app/WindowDialogs.h"
 #include "editor/EditorState.h"
 #include "editor/UserInterface.h"
 
@@ -43,7 +43,7 @@ public:
     // From now on the operations' boxes go to `ui` and the file dialogs to `dialogs`, which must
     // outlive the window or be replaced first; tests put scripted ones here.
     void setUserInterface(vantrel::UserInterface& ui) { m_ui = &ui; }
-    void setFileDialogs(vantrel::app::FileDialogs& dialogs) { m_dialogs = &dialogs; }
+    void setWindowDialogs(vantrel::app::WindowDialogs& dialogs) { m_dialogs = &dialogs; }
 
 private:
     void buildElements();
@@ -61,7 +61,7 @@ private:
     vantrel::EditorState m_state;
     std::unique_ptr<vantrel::app::QtUserInterface> m_ownInterface;
     vantrel::UserInterface* m_ui;
-    vantrel::app::FileDialogs* m_dialogs;
+    vantrel::app::WindowDialogs* m_dialogs;
     bool m_handlerRunning = false;
 
     vantrel::app::ImageControl* m_startupImage = nullptr;   // Image1

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FileDialogs.h"
+#include "app/WindowDialogs.h"
 #include "app/Unit1.h"
 #include "tests/support/ScriptedUserInterface.h"
 
@@ -17,7 +17,7 @@ namespace vantrel::testing {
 
 using app::FileDialog;
 
-class ScriptedWindowUi : public ScriptedUserInterface, public app::FileDialogs {
+class ScriptedWindowUi : public ScriptedUserInterface, public app::WindowDialogs {
 public:
     // The next run of `dialog` confirms `path`.
     void answer(FileDialog dialog, std::string path) {
@@ -52,7 +52,7 @@ private:
 // From now on the window's dialogs and boxes go to `ui`.
 inline void Script(TForm1& window, ScriptedWindowUi& ui) {
     window.setUserInterface(ui);
-    window.setFileDialogs(ui);
+    window.setWindowDialogs(ui);
 }
 
 }  // namespace vantrel::testing

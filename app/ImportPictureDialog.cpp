@@ -1,0 +1,257 @@
+// The import dialog: a file chooser, the conversion's options and a preview that follows them.
+#include "app/ImportPictureDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "app/WindowControls.h"
+#include "convert/ReadPicture.h"
+#include "logo/Error.h"
+#include "logo/LogoSection.h"
+
+namespace vantrel::app {
+
+namespace {
+
+constexpr int kZoom = 3;
+
+// The fit box's entries, in order; the last asks for an exact size.
+enum FitEntry { kFit, kFill, kStretch, kExactSize };
+
+struct DitherEntry {
+    const char* text;
+    convert::DitherMethod method;
+};
+constexpr DitherEntry kDitherEntries[] = {
+    {"Automatic (best)", convert::DitherMethod::Auto},
+    {"Floyd\u2013Steinberg", convert::DitherMethod::FloydSteinberg},
+    {"Atkinson", convert::DitherMethod::Atkinson},
+    {"Ordered", convert::DitherMethod::Ordered},
+    {"None (nearest grey)", convert::DitherMethod::None},
+};
+
+QSpinBox* SpinBox(const char* name, int low, int high, int value, QWidget* parent) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(low, high);
+    box->setValue(value);
+    return box;
+}
+
+}  // namespace
+
+convert::RgbaImage RgbaFromImage(const QImage& image) {
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    convert::RgbaImage out;
+    out.width = rgba.width();
+    out.height = rgba.height();
+    out.rgba.resize(out.pixelCount() * 4);
+    const auto rowBytes = static_cast<std::size_t>(out.width) * 4;
+    for (int y = 0; y < out.height; ++y) {
+        const uchar* line = rgba.constScanLine(y);
+        std::copy(line, line + rowBytes, out.rgba.begin() + static_cast<std::ptrdiff_t>(y * rowBytes));
+    }
+    return out;
+}
+
+ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSource& source,
+                                         QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("importPictureDialog"));
+    setWindowTitle(title);
+
+    m_fileEdit = new QLineEdit(this);
+    m_fileEdit->setObjectName(QStringLiteral("fileEdit"));
+    m_fileEdit->setPlaceholderText(tr("A PNG, JPEG, GIF, BMP, WebP or TIFF picture"));
+    auto* browseButton = new QPushButton(tr("Browse\u2026"), this);
+    browseButton->setObjectName(QStringLiteral("browseButton"));
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_fileEdit, 1);
+    fileRow->addWidget(browseButton);
+
+    m_fitBox = new QComboBox(this);
+    m_fitBox->setObjectName(QStringLiteral("fitBox"));
+    m_fitBox->addItems({tr("Fit (whole picture)"), tr("Fill (cut to the frame)"), tr("Stretch"),
+                        tr("Exact size")});
+    m_widthBox = SpinBox("widthBox", 1, kLogoAreaWidth, kLogoAreaWidth, this);
+    m_heightBox = SpinBox("heightBox", 1, kLogoAreaHeight, kLogoAreaHeight, this);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(m_widthBox);
+    sizeRow->addWidget(new QLabel(QStringLiteral("\u00D7"), this));
+    sizeRow->addWidget(m_heightBox);
+    m_ditherBox = new QComboBox(this);
+    m_ditherBox->setObjectName(QStringLiteral("ditherBox"));
+    for (const DitherEntry& entry : kDitherEntries) {
+        m_ditherBox->addItem(QString::fromUtf8(entry.text));
+    }
+    m_brightnessBox = SpinBox("brightnessBox", -convert::kMaxAdjustment,
+                              convert::kMaxAdjustment, 0, this);
+    m_contrastBox =
+        SpinBox("contrastBox", -convert::kMaxAdjustment, convert::kMaxAdjustment, 0, this);
+    m_invertBox = new QCheckBox(tr("Invert"), this);
+    m_invertBox->setObjectName(QStringLiteral("invertBox"));
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Picture:"), fileRow);
+    form->addRow(tr("Size:"), m_fitBox);
+    form->addRow(tr("Within:"), sizeRow);
+    form->addRow(tr("Greys:"), m_ditherBox);
+    form->addRow(tr("Brightness:"), m_brightnessBox);
+    form->addRow(tr("Contrast:"), m_contrastBox);
+    form->addRow(QString(), m_invertBox);
+
+    // The logo at 1 ×, as the device shows it, and zoomed, each in a frame of the logo area.
+    m_preview = new QLabel(this);
+    m_preview->setObjectName(QStringLiteral("preview"));
+    m_preview->setFixedSize(kLogoAreaWidth + 2, kLogoAreaHeight + 2);
+    m_zoomedPreview = new QLabel(this);
+    m_zoomedPreview->setObjectName(QStringLiteral("zoomedPreview"));
+    m_zoomedPreview->setFixedSize(kLogoAreaWidth * kZoom + 2, kLogoAreaHeight * kZoom + 2);
+    for (QLabel* label : {m_preview, m_zoomedPreview}) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setFrameShape(QFrame::Box);
+        label->setStyleSheet(QStringLiteral("background: white; color: black"));
+    }
+    auto* previews = new QHBoxLayout;
+    previews->addWidget(m_preview, 0, Qt::AlignTop);
+    previews->addWidget(m_zoomedPreview);
+
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    m_statusLabel->setWordWrap(true);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_buttons->setObjectName(QStringLiteral("buttons"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(previews);
+    layout->addWidget(m_statusLabel);
+    layout->addWidget(m_buttons);
+
+    connect(browseButton, &QPushButton::clicked, this, &ImportPictureDialog::browse);
+    connect(m_fileEdit, &QLineEdit::editingFinished, this,
+            [this] { setFile(m_fileEdit->text()); });
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &ImportPictureDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &ImportPictureDialog::reject);
+    connect(m_fitBox, &QComboBox::currentIndexChanged, this, &ImportPictureDialog::updatePreview);
+    connect(m_ditherBox, &QComboBox::currentIndexChanged, this,
+            &ImportPictureDialog::updatePreview);
+    for (QSpinBox* box : {m_widthBox, m_heightBox, m_brightnessBox, m_contrastBox}) {
+        connect(box, &QSpinBox::valueChanged, this, &ImportPictureDialog::updatePreview);
+    }
+    connect(m_invertBox, &QCheckBox::toggled, this, &ImportPictureDialog::updatePreview);
+
+    if (source.picture) {
+        m_picture = source.picture;
+        m_fileEdit->setText(tr("(pasted picture)"));
+        m_fileEdit->setEnabled(false);
+        browseButton->setEnabled(false);
+        updatePreview();
+    } else if (!source.path.empty()) {
+        setFile(QFile::decodeName(QByteArray::fromStdString(source.path)));
+    } else {
+        updatePreview();
+    }
+}
+
+void ImportPictureDialog::browse() {
+    QFileDialog dialog(this, tr("Import picture"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({tr("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)"),
+                           tr("Any file (*)")});
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        setFile(dialog.selectedFiles().front());
+    }
+}
+
+void ImportPictureDialog::setFile(const QString& path) {
+    m_fileEdit->setText(path);
+    m_picture.reset();
+    if (!path.isEmpty()) {
+        try {
+            m_picture = convert::ReadPictureFile(QFile::encodeName(path).toStdString());
+        } catch (const Error& error) {
+            m_logo.reset();
+            m_preview->clear();
+            m_zoomedPreview->clear();
+            m_statusLabel->setText(QString::fromStdString(error.what()));
+            m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+            return;
+        }
+    }
+    updatePreview();
+}
+
+convert::ConvertOptions ImportPictureDialog::options() const {
+    convert::ConvertOptions options;
+    switch (m_fitBox->currentIndex()) {
+        case kFill:
+            options.fit = convert::FitMode::Fill;
+            break;
+        case kStretch:
+        case kExactSize:
+            options.fit = convert::FitMode::Stretch;
+            break;
+        default:
+            options.fit = convert::FitMode::Fit;
+            break;
+    }
+    options.boxWidth = m_widthBox->value();
+    options.boxHeight = m_heightBox->value();
+    options.dither = kDitherEntries[std::max(0, m_ditherBox->currentIndex())].method;
+    options.brightness = m_brightnessBox->value();
+    options.contrast = m_contrastBox->value();
+    options.invert = m_invertBox->isChecked();
+    return options;
+}
+
+void ImportPictureDialog::updatePreview() {
+    m_logo.reset();
+    if (m_picture) {
+        try {
+            m_logo = convert::ConvertToLogo(*m_picture, options());
+        } catch (const Error& error) {
+            m_statusLabel->setText(QString::fromStdString(error.what()));
+        }
+    } else {
+        m_statusLabel->setText(tr("Choose a picture, or drop one onto a logo frame."));
+    }
+    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(m_logo.has_value());
+    if (!m_logo) {
+        m_preview->clear();
+        m_zoomedPreview->clear();
+        return;
+    }
+    const QImage image = ToImage(*m_logo);
+    m_preview->setPixmap(QPixmap::fromImage(image));
+    m_zoomedPreview->setPixmap(QPixmap::fromImage(
+        image.scaled(image.size() * kZoom, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    m_statusLabel->setText(tr("%1 \u00D7 %2 of %3 \u00D7 %4 pixels")
+                               .arg(m_logo->width())
+                               .arg(m_logo->height())
+                               .arg(m_picture->width)
+                               .arg(m_picture->height));
+}
+
+void ImportPictureDialog::accept() {
+    if (!m_logo) {
+        return;
+    }
+    m_accepted = m_logo;
+    QDialog::accept();
+}
+
+}  // namespace vantrel::app

@@ -1,0 +1,71 @@
+// "Import picture…": any common picture made into a four-grey logo for one slot, with the
+// conversion's options and a live preview of the result at 1 × and zoomed.
+#pragma once
+
+#include <QDialog>
+#include <optional>
+#include <string>
+
+#include "app/WindowDialogs.h"
+#include "convert/ConvertToLogo.h"
+#include "convert/RgbaImage.h"
+#include "logo/Picture.h"
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+namespace vantrel::app {
+
+// Object names, for tests: "fileEdit" and "browseButton" (the picture file), "fitBox" (Fit,
+// Fill, Stretch, Size), "widthBox" and "heightBox" (the size or the box), "ditherBox",
+// "brightnessBox", "contrastBox", "invertBox", "preview" (1 ×), "zoomedPreview", "statusLabel",
+// and the dialog's "buttons".
+class ImportPictureDialog : public QDialog {
+public:
+    // `title` names the slot ("Import picture: start-up logo"); `source` the picture it starts
+    // with, if any.
+    ImportPictureDialog(const QString& title, const ImportSource& source,
+                        QWidget* parent = nullptr);
+
+    // The logo once the dialog was closed with OK; nothing otherwise.
+    const std::optional<Picture>& logo() const { return m_accepted; }
+
+    // Reads the picture file at `path`; a picture that cannot be read is said in the status line.
+    void setFile(const QString& path);
+
+    // The options as the controls stand.
+    convert::ConvertOptions options() const;
+
+    void accept() override;
+
+private:
+    void browse();
+    // Converts the picture with the current options and shows the result, or why there is none.
+    void updatePreview();
+
+    std::optional<convert::RgbaImage> m_picture;
+    std::optional<Picture> m_logo;
+    std::optional<Picture> m_accepted;
+
+    QLineEdit* m_fileEdit = nullptr;
+    QComboBox* m_fitBox = nullptr;
+    QSpinBox* m_widthBox = nullptr;
+    QSpinBox* m_heightBox = nullptr;
+    QComboBox* m_ditherBox = nullptr;
+    QSpinBox* m_brightnessBox = nullptr;
+    QSpinBox* m_contrastBox = nullptr;
+    QCheckBox* m_invertBox = nullptr;
+    QLabel* m_preview = nullptr;
+    QLabel* m_zoomedPreview = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QDialogButtonBox* m_buttons = nullptr;
+};
+
+// A picture from the clipboard or a drop as the converter's input, alpha kept.
+convert::RgbaImage RgbaFromImage(const QImage& image);
+
+}  // namespace vantrel::app
