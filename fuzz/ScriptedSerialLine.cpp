@@ -3,6 +3,7 @@
 #include "ScriptedSerialLine.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "FuzzSupport.h"
 #include "Protocol.h"
@@ -33,8 +34,9 @@ namespace gbp {
 
 using namespace vantrel::fuzz;
 
-std::unique_ptr<SerialLine> SerialLine::open(const std::string&) {
+std::unique_ptr<SerialLine> SerialLine::open(const std::string&, OpenFailure& failure) {
     if (g_openFails) {
+        failure = {OpenFailure::Step::Open, ENOENT};
         return nullptr;
     }
     return std::unique_ptr<SerialLine>(new SerialLine(-1));
