@@ -180,7 +180,7 @@ PortFile PortFile::Load(const std::filesystem::path& path) {
         if (end == std::string::npos) {
             end = text.size();
         }
-        Line line{text.substr(start, end - start), 0, {}};
+        Line line{text.substr(start, end - start), 0, {}, 0};
         start = end + 1;
         const std::string_view content = Trim(line.text);
         if (content.empty() || content.front() == '#') {
@@ -202,6 +202,7 @@ PortFile PortFile::Load(const std::filesystem::path& path) {
             warn(number, PortName(*port) + " " + DeviceProblem(device));
         } else if (file.device(*port)) {
             warn(number, PortName(*port) + " is set on an earlier line");
+            line.shadowed = *port;
         } else {
             line.port = *port;
             line.device = device;
@@ -233,13 +234,13 @@ void PortFile::set(int port, const std::string& device) {
         throw PortsError(PortName(port) + " " + problem,
                          std::make_error_code(std::errc::invalid_argument));
     }
-    Line line{PortName(port) + "=" + device, port, device};
+    Line line{PortName(port) + "=" + device, port, device, 0};
     bool placed = false;
     std::vector<Line> kept;
     for (Line& old : m_lines) {
-        if (old.port != port) {
+        if (old.port != port && old.shadowed != port) {
             kept.push_back(std::move(old));
-        } else if (!placed) {
+        } else if (old.port == port && !placed) {
             kept.push_back(line);
             placed = true;
         }
@@ -251,7 +252,12 @@ void PortFile::set(int port, const std::string& device) {
 }
 
 bool PortFile::unset(int port) {
-    return std::erase_if(m_lines, [port](const Line& line) { return line.port == port; }) > 0;
+    if (!device(port)) {
+        return false;
+    }
+    std::erase_if(m_lines,
+                  [port](const Line& line) { return line.port == port || line.shadowed == port; });
+    return true;
 }
 
 std::string PortFile::text() const {

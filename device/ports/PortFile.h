@@ -54,10 +54,10 @@ public:
     // The device the file names for COMn, if it names one.
     std::optional<std::string> device(int port) const;
     // Names `device` for COMn: replaces the port's first line in place and drops its later
-    // ones, or appends a line. Throws PortsError for a port outside 1 to 6 or a device that is
-    // not an absolute path of printable characters.
+    // (ignored) ones, or appends a line. Throws PortsError for a port outside 1 to 6 or a device
+    // that is not an absolute path of printable characters.
     void set(int port, const std::string& device);
-    // Drops every line for COMn; false when there was none.
+    // Drops every line for COMn, ignored later ones too; false when none set it.
     bool unset(int port);
 
     // Replaces the file with text(): a temporary file in the same folder, flushed to disk,
@@ -76,6 +76,7 @@ private:
         std::string text;
         int port = 0;  // 0: the line sets nothing
         std::string device;
+        int shadowed = 0;  // a later line for this port, ignored; edits of the port drop it
     };
 
     std::filesystem::path m_path;
