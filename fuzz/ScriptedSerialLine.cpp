@@ -43,7 +43,7 @@ std::unique_ptr<SerialLine> SerialLine::open(const std::string&, OpenFailure& fa
 }
 
 SerialLine::~SerialLine() {
-    Check(m_fd == -1, "a scripted line with a descriptor");
+    Check(m_fd == -1 && !m_saved, "a scripted line with a descriptor");
 }
 
 bool SerialLine::write(std::span<const std::uint8_t> bytes, Clock::time_point) {

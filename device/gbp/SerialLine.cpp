@@ -45,7 +45,6 @@ std::unique_ptr<SerialLine> SerialLine::open(const std::string& path, OpenFailur
     }
     ::ioctl(fd, TIOCEXCL);
     line->m_saved = tio;
-    line->m_held = true;
     cfmakeraw(&tio);
     tio.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CRTSCTS | CSIZE);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -62,8 +61,8 @@ std::unique_ptr<SerialLine> SerialLine::open(const std::string& path, OpenFailur
 }
 
 SerialLine::~SerialLine() {
-    if (m_held) {
-        tcsetattr(m_fd, TCSANOW, &m_saved);
+    if (m_saved) {
+        tcsetattr(m_fd, TCSANOW, &*m_saved);
         // The exclusive flag belongs to the terminal, not to this descriptor: it would outlive
         // the close while someone else (the emulator, a getty) keeps the terminal open.
         ::ioctl(m_fd, TIOCNXCL);

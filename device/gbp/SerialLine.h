@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -48,8 +49,8 @@ private:
     explicit SerialLine(int fd) : m_fd(fd) {}
     int m_fd;
     int m_failure = 0;
-    bool m_held = false;  // the port is ours: exclusive, and m_saved holds its old settings
-    termios m_saved{};
+    // The port's own settings, set while the port is ours (exclusive, and set up by us).
+    std::optional<termios> m_saved;
 };
 
 }  // namespace gbp
