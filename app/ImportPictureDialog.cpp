@@ -61,7 +61,8 @@ convert::RgbaImage RgbaFromImage(const QImage& image) {
     const auto rowBytes = static_cast<std::size_t>(out.width) * 4;
     for (int y = 0; y < out.height; ++y) {
         const uchar* line = rgba.constScanLine(y);
-        std::copy(line, line + rowBytes, out.rgba.begin() + static_cast<std::ptrdiff_t>(y * rowBytes));
+        std::copy(line, line + rowBytes,
+                  out.rgba.begin() + static_cast<std::ptrdiff_t>(y * rowBytes));
     }
     return out;
 }
@@ -96,8 +97,8 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
     for (const DitherEntry& entry : kDitherEntries) {
         m_ditherBox->addItem(QString::fromUtf8(entry.text));
     }
-    m_brightnessBox = SpinBox("brightnessBox", -convert::kMaxAdjustment,
-                              convert::kMaxAdjustment, 0, this);
+    m_brightnessBox =
+        SpinBox("brightnessBox", -convert::kMaxAdjustment, convert::kMaxAdjustment, 0, this);
     m_contrastBox =
         SpinBox("contrastBox", -convert::kMaxAdjustment, convert::kMaxAdjustment, 0, this);
     m_invertBox = new QCheckBox(tr("Invert"), this);
@@ -141,8 +142,7 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
     layout->addWidget(m_buttons);
 
     connect(browseButton, &QPushButton::clicked, this, &ImportPictureDialog::browse);
-    connect(m_fileEdit, &QLineEdit::editingFinished, this,
-            [this] { setFile(m_fileEdit->text()); });
+    connect(m_fileEdit, &QLineEdit::editingFinished, this, [this] { setFile(m_fileEdit->text()); });
     connect(m_buttons, &QDialogButtonBox::accepted, this, &ImportPictureDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &ImportPictureDialog::reject);
     connect(m_fitBox, &QComboBox::currentIndexChanged, this, &ImportPictureDialog::updatePreview);
@@ -170,8 +170,8 @@ void ImportPictureDialog::browse() {
     QFileDialog dialog(this, tr("Import picture"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({tr("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)"),
-                           tr("Any file (*)")});
+    dialog.setNameFilters(
+        {tr("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)"), tr("Any file (*)")});
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         setFile(dialog.selectedFiles().front());
     }

@@ -59,6 +59,9 @@ void Answer(InputReader& input, const std::optional<LastRequest>& last,
 
 void CheckResult(std::int32_t result) {
     Check(result >= GBP_OK && result <= GBP_ERROR_CAPACITY, "a result outside the library's codes");
+    // Every failure says why, and a success leaves no stale cause behind.
+    Check((result == GBP_OK) == (GBPLastErrorText()[0] == '\0'),
+          "the cause text does not match the result");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ScriptedSerialLine.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "FuzzSupport.h"
 #include "Protocol.h"
@@ -33,15 +34,16 @@ namespace gbp {
 
 using namespace vantrel::fuzz;
 
-std::unique_ptr<SerialLine> SerialLine::open(const std::string&) {
+std::unique_ptr<SerialLine> SerialLine::open(const std::string&, OpenFailure& failure) {
     if (g_openFails) {
+        failure = {OpenFailure::Step::Open, ENOENT};
         return nullptr;
     }
     return std::unique_ptr<SerialLine>(new SerialLine(-1));
 }
 
 SerialLine::~SerialLine() {
-    Check(m_fd == -1, "a scripted line with a descriptor");
+    Check(m_fd == -1 && !m_saved, "a scripted line with a descriptor");
 }
 
 bool SerialLine::write(std::span<const std::uint8_t> bytes, Clock::time_point) {

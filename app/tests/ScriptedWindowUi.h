@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/WindowDialogs.h"
 #include "app/Unit1.h"
+#include "app/WindowDialogs.h"
 #include "tests/support/ScriptedUserInterface.h"
 
 namespace vantrel::testing {

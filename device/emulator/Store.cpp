@@ -58,11 +58,29 @@ Store::Store(std::filesystem::path folder) : m_folder(std::move(folder)) {
     std::filesystem::create_directories(m_folder);
     for (const auto& item : std::filesystem::directory_iterator(m_folder)) {
         const int key = KeyOf(item.path().filename().string());
-        std::error_code error;
-        if (key < 0 || !item.is_regular_file(error) || item.file_size(error) > kMaxEntryBytes) {
+        if (key < 0) {
             continue;
         }
+        // An entry file that cannot be loaded stops the start: serving without it would write
+        // the sample or the host's data over it.
+        std::error_code error;
+        if (!item.is_regular_file(error)) {
+            throw std::runtime_error("cannot read " + item.path().string() +
+                                     ": not a regular file");
+        }
+        const std::uintmax_t size = item.file_size(error);
+        if (error) {
+            throw std::runtime_error("cannot read " + item.path().string() + ": " +
+                                     error.message());
+        }
+        if (size > kMaxEntryBytes) {
+            throw std::runtime_error(item.path().string() + " holds " + std::to_string(size) +
+                                     " bytes, more than an entry's 65535");
+        }
         std::ifstream in(item.path(), std::ios::binary);
+        if (!in.is_open()) {
+            throw std::runtime_error("cannot read " + item.path().string());
+        }
         std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         if (in.bad() || bytes.size() > kMaxEntryBytes) {
             throw std::runtime_error("cannot read " + item.path().string());

@@ -12,7 +12,9 @@ class Store {
 public:
     // Loads every entry file of `folder`, creating the folder if needed. Entry 1/3 is created
     // with the sample logo section when the folder has no file for it. Throws
-    // std::runtime_error when the folder cannot be made or read.
+    // std::runtime_error when the folder cannot be made or read, or when a file named like an
+    // entry is not a regular file, cannot be read or holds more than 65,535 bytes; files with
+    // other names are left alone.
     explicit Store(std::filesystem::path folder);
 
     // The entry's bytes, or nullptr when the device has no such entry.

@@ -30,11 +30,39 @@ extern "C" void OnSignal(int) {
     g_stop.store(true);
 }
 
+// sysexits.h's EX_USAGE, as the command-line tool uses for a wrong command line.
+constexpr int kUsageError = 64;
+
 constexpr const char* kUsage =
     "usage: gbp-emulator (--pty [--link PATH] | --port DEVICE) [--store DIR] [--pace]\n"
     "                    [--max-payload M] [--refuse-hello] [--fail-write] [--fail-clear]\n"
     "                    [--drop PERCENT] [--corrupt PERCENT] [--delay MS]\n"
-    "                    [--silent-after N] [--seed N]\n";
+    "                    [--silent-after N] [--seed N]\n"
+    "       gbp-emulator --help | --version\n";
+
+constexpr const char* kHelp =
+    "gbp-emulator plays a device on the GBP serial protocol, for runs and tests without\n"
+    "hardware. It keeps the device's NVM entries in the store folder, one file per entry.\n"
+    "\n"
+    "  --pty              serve on a new pseudo-terminal; prints 'gbp-emulator: serving on PATH'\n"
+    "  --link PATH        with --pty: also make PATH a symlink to it (removed at exit)\n"
+    "  --port DEVICE      serve on a serial device instead\n"
+    "  --store DIR        the store folder (default ./gbp-store)\n"
+    "  --pace             both directions take the time they would at 115,200 baud\n"
+    "  --max-payload M    the largest payload announced, 64 to 4096 (default 4096)\n"
+    "  --refuse-hello     answer HELLO with BAD_ARGUMENT\n"
+    "  --fail-write, --fail-clear   answer WRITE or CLEAR with WRITE_FAILED\n"
+    "  --drop PERCENT     never answer that share of the received frames\n"
+    "  --corrupt PERCENT  flip one bit in that share of the answers\n"
+    "  --delay MS         wait MS milliseconds before every answer\n"
+    "  --silent-after N   answer nothing after N frames\n"
+    "  --seed N           seed of the drop and corrupt choices\n"
+    "  --help, --version  this text, or the version\n"
+    "\n"
+    "Example: gbp-emulator --pty --link /tmp/gbp-com4 --store ./gbp-store\n"
+    "then GBP_COM4=/tmp/gbp-com4 vantrel-cli download --port COM4 01-03.sec\n"
+    "Exit status: 0 after SIGINT or SIGTERM, 1 when it cannot start, 64 for a wrong command "
+    "line.\n";
 
 struct Options {
     bool pty = false;
@@ -47,7 +75,7 @@ struct Options {
 
 [[noreturn]] void Usage(const std::string& problem) {
     std::fprintf(stderr, "gbp-emulator: %s\n%s", problem.c_str(), kUsage);
-    std::exit(2);
+    std::exit(kUsageError);
 }
 
 unsigned long Number(std::string_view option, const char* text, unsigned long low,
@@ -103,7 +131,10 @@ Options Parse(int argc, char** argv) {
         } else if (arg == "--seed") {
             options.serve.seed = static_cast<std::uint32_t>(Number(arg, value(), 0, 0xFFFFFFFFul));
         } else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(kHelp, stdout);
+            std::exit(0);
+        } else if (arg == "--version") {
+            std::printf("gbp-emulator %s\n", VANTREL_VERSION);
             std::exit(0);
         } else {
             Usage("unknown option " + std::string(arg));
@@ -127,6 +158,10 @@ void MakeLink(const std::filesystem::path& link, const std::string& target) {
     std::filesystem::create_symlink(target, link);
 }
 
+Responder AnswersOf(Device& device) {
+    return [&device](std::span<const std::uint8_t> frame) { return device.answer(frame); };
+}
+
 int Run(const Options& options) {
     struct sigaction action {};
     action.sa_handler = OnSignal;
@@ -134,30 +169,41 @@ int Run(const Options& options) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
-
-    Store store(options.store);
-    Device device(store, options.device);
-    const Responder responder = [&device](std::span<const std::uint8_t> frame) {
-        return device.answer(frame);
-    };
     ServeOptions serve = options.serve;
     serve.log = stderr;
 
+    // The port first: no store folder is made for an emulator that cannot serve.
     if (!options.pty) {
         const int fd = OpenSerialDevice(options.port);
+        std::optional<Store> store;
+        try {
+            store.emplace(options.store);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        Device device(*store, options.device);
         std::printf("gbp-emulator: serving on %s\n", options.port.c_str());
         std::fflush(stdout);
-        Serve(fd, responder, serve, g_stop);
+        Serve(fd, AnswersOf(device), serve, g_stop);
         ::close(fd);
         return 0;
     }
     Pty pty = OpenPty();
-    if (!options.link.empty()) {
-        MakeLink(options.link, pty.slavePath);
+    std::optional<Store> store;
+    try {
+        store.emplace(options.store);
+        if (!options.link.empty()) {
+            MakeLink(options.link, pty.slavePath);
+        }
+    } catch (...) {
+        ClosePty(pty);
+        throw;
     }
+    Device device(*store, options.device);
     std::printf("gbp-emulator: serving on %s\n", pty.slavePath.c_str());
     std::fflush(stdout);
-    Serve(pty.master, responder, serve, g_stop);
+    Serve(pty.master, AnswersOf(device), serve, g_stop);
     if (!options.link.empty()) {
         std::error_code ignored;
         std::filesystem::remove(options.link, ignored);
@@ -173,7 +219,7 @@ int main(int argc, char** argv) {
     try {
         return Run(options);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "gbp-emulator: %s\n", e.what());
+        std::fprintf(stderr, "gbp-emulator: %s; not started\n", e.what());
         return 1;
     }
 }

@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,16 +24,27 @@ int RemainingMs(Clock::time_point deadline) {
 
 }  // namespace
 
-std::unique_ptr<SerialLine> SerialLine::open(const std::string& path) {
+std::unique_ptr<SerialLine> SerialLine::open(const std::string& path, OpenFailure& failure) {
+    // O_NONBLOCK: a modem port without carrier must not hold open() up.
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        failure = {OpenFailure::Step::Open, errno};
         return nullptr;
     }
     std::unique_ptr<SerialLine> line(new SerialLine(fd));
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {
+        failure = {OpenFailure::Step::NotATerminal, errno};
         return nullptr;
     }
+    // TIOCEXCL keeps other users' programs out but not root's; the advisory lock catches every
+    // program that asks for one, root's included, and another link of this library.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        failure = {OpenFailure::Step::Busy, errno};
+        return nullptr;
+    }
+    ::ioctl(fd, TIOCEXCL);
+    line->m_saved = tio;
     cfmakeraw(&tio);
     tio.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CRTSCTS | CSIZE);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -40,6 +53,7 @@ std::unique_ptr<SerialLine> SerialLine::open(const std::string& path) {
     tio.c_cc[VTIME] = 0;
     if (cfsetispeed(&tio, B115200) != 0 || cfsetospeed(&tio, B115200) != 0 ||
         tcsetattr(fd, TCSANOW, &tio) != 0) {
+        failure = {OpenFailure::Step::Setup, errno};
         return nullptr;
     }
     tcflush(fd, TCIFLUSH);
@@ -47,6 +61,12 @@ std::unique_ptr<SerialLine> SerialLine::open(const std::string& path) {
 }
 
 SerialLine::~SerialLine() {
+    if (m_saved) {
+        tcsetattr(m_fd, TCSANOW, &*m_saved);
+        // The exclusive flag belongs to the terminal, not to this descriptor: it would outlive
+        // the close while someone else (the emulator, a getty) keeps the terminal open.
+        ::ioctl(m_fd, TIOCNXCL);
+    }
     ::close(m_fd);
 }
 
@@ -58,6 +78,7 @@ bool SerialLine::write(std::span<const std::uint8_t> bytes, Clock::time_point de
             continue;
         }
         if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            m_failure = errno;
             return false;
         }
         pollfd pfd{m_fd, POLLOUT, 0};
@@ -84,6 +105,7 @@ std::size_t SerialLine::read(std::span<std::uint8_t> buffer, Clock::time_point d
             return 0;
         }
         if (!retry) {
+            m_failure = errno;
             // A line that has failed or hung up reads as silence until the deadline, so that
             // the caller's timeouts and resends run as they would on a dead cable.
             std::this_thread::sleep_until(deadline);

@@ -1,11 +1,14 @@
-// The host's end of the serial line: a tty opened raw at 115,200 baud 8N1, with deadlines on
-// every read and write.
+// The host's end of the serial line: a tty opened raw at 115,200 baud 8N1 for this process
+// alone, with deadlines on every read and write, given back as it was found.
 #pragma once
+
+#include <termios.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -13,11 +16,20 @@ namespace gbp {
 
 using Clock = std::chrono::steady_clock;
 
+// Why a line could not be opened: the step that failed and the system's error number.
+struct OpenFailure {
+    enum class Step { Open, NotATerminal, Busy, Setup };
+    Step step = Step::Open;
+    int error = 0;
+};
+
 class SerialLine {
 public:
-    // The line on `path` set up raw, with waiting input dropped; nothing when the path cannot
-    // be opened or is not a terminal.
-    static std::unique_ptr<SerialLine> open(const std::string& path);
+    // The line on `path` set up raw, with waiting input dropped, held exclusively (TIOCEXCL
+    // and an advisory flock) until it is destroyed. Nothing, with `failure` set, when the path
+    // cannot be opened, is not a terminal, is in use or cannot be set up. Never waits.
+    static std::unique_ptr<SerialLine> open(const std::string& path, OpenFailure& failure);
+    // Restores the settings the port had, lifts the exclusive use and closes it.
     ~SerialLine();
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
@@ -29,10 +41,16 @@ public:
     std::size_t read(std::span<std::uint8_t> buffer, Clock::time_point deadline);
     // Waits for sent bytes to leave.
     void drain();
+    // The error number of the last read or write the system refused (EIO when an adapter is
+    // pulled out), or 0.
+    int failure() const { return m_failure; }
 
 private:
     explicit SerialLine(int fd) : m_fd(fd) {}
     int m_fd;
+    int m_failure = 0;
+    // The port's own settings, set while the port is ours (exclusive, and set up by us).
+    std::optional<termios> m_saved;
 };
 
 }  // namespace gbp

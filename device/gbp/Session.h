@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "Protocol.h"
@@ -23,13 +25,24 @@ public:
     using Shape = std::function<bool(std::span<const std::uint8_t>)>;
 
     // Sends the request and waits `timeout` for its answer, sending the same packet up to three
-    // more times. GBP_OK with `answer` holding the payload after the status byte,
-    // GBP_ERROR_DEVICE for another status, GBP_ERROR_NO_ANSWER when none came.
+    // more times, but never past the budget's end. GBP_OK with `answer` holding the payload
+    // after the status byte, GBP_ERROR_DEVICE for another status, GBP_ERROR_NO_ANSWER when none
+    // came; cause() then says which.
     std::int32_t request(Command command, const std::vector<std::uint8_t>& payload,
                          std::chrono::milliseconds timeout, const Shape& shape,
                          std::vector<std::uint8_t>& answer);
     // Sends the request once and does not wait for an answer.
     void notify(Command command, const std::vector<std::uint8_t>& payload);
+
+    // Why the last request failed, e.g. "no answer to READ in 4 tries of 1 s", or empty.
+    const std::string& cause() const { return m_cause; }
+    // True when the last request failed because the budget ran out.
+    bool overBudget() const { return m_overBudget; }
+    // A time by which a whole transfer must be done, for the requests from now on; nothing
+    // lifts it.
+    void setBudget(std::optional<Clock::time_point> end) { m_budgetEnd = end; }
+    // The line's last system error (see SerialLine::failure()).
+    int lineFailure() const { return m_line->failure(); }
 
     // M, the largest payload both sides take; set from HELLO's answer.
     std::size_t maxPayload() const { return m_maxPayload; }
@@ -47,7 +60,14 @@ private:
     SlipDecoder m_decoder;
     std::vector<std::uint8_t> m_received;  // read from the line, not yet decoded
     std::size_t m_receivedAt = 0;
+    std::optional<Clock::time_point> m_budgetEnd;
+    std::string m_cause;
+    bool m_overBudget = false;
 };
+
+// The protocol's names, for messages: "READ", "NO_ENTRY".
+const char* CommandName(std::uint8_t command);
+const char* StatusName(std::uint8_t status);
 
 inline constexpr int kResends = 3;
 inline constexpr std::chrono::milliseconds kAnswerTimeout{1000};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <set>
@@ -188,13 +189,52 @@ TEST_F(DeviceTest, StoreSurvivesARestartAndKeepsAnEmptyEntryEmpty) {
     EXPECT_TRUE(Store(folder.path()).find(1, 3)->empty());
 }
 
-TEST_F(DeviceTest, StoreIgnoresOversizedAndForeignFiles) {
-    std::ofstream(folder.path() / "02-09.bin", std::ios::binary) << std::string(65536, 'x');
+TEST_F(DeviceTest, StoreIgnoresForeignFiles) {
     std::ofstream(folder.path() / "notes.txt") << "hello";
     std::ofstream(folder.path() / "0A-0B.bin") << "ab";
+    std::ofstream(folder.path() / "0A-0B.bin.new") << "half-written";
     const Store reloaded(folder.path());
-    EXPECT_EQ(reloaded.find(2, 9), nullptr);
     EXPECT_EQ(*reloaded.find(0x0A, 0x0B), (Bytes{'a', 'b'}));
+    EXPECT_EQ(reloaded.find(1, 3)->size(), 4422u);
+}
+
+// An entry file the store cannot load must stop it: serving without it would put the sample
+// section or the host's next write in its place.
+TEST(StoreRefusal, EntryFileThatCannotBeLoadedStopsTheStoreAndStaysAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& file)> make;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"one byte too many",
+         [](const auto& file) { std::ofstream(file, std::ios::binary) << std::string(65536, 'x'); },
+         "holds 65536 bytes"},
+        {"a folder", [](const auto& file) { std::filesystem::create_directory(file); },
+         "not a regular file"},
+        {"a dangling symlink",
+         [](const auto& file) { std::filesystem::create_symlink(file.string() + ".gone", file); },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        vantrel::testing::TempFolder folder;
+        const auto file = folder.path() / "01-03.bin";
+        c.make(file);
+        const auto before = std::filesystem::symlink_status(file).type();
+        const auto size =
+            std::filesystem::is_regular_file(file) ? std::filesystem::file_size(file) : 0;
+        try {
+            Store store(folder.path());
+            ADD_FAILURE() << c.name << ": the store started";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.name << ": " << e.what();
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), before) << c.name;
+        if (size > 0) {
+            EXPECT_EQ(std::filesystem::file_size(file), size) << c.name;
+        }
+    }
 }
 
 TEST(SampleLogos, TwoFullLogosInAllFourGreys) {

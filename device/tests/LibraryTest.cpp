@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -304,23 +305,78 @@ INSTANTIATE_TEST_SUITE_P(
         Lie{"WrittenLengthDiffers", kInfo, [](Packet& p) { p.payload[1] += 1; }, false, true}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(LiarTest, ShortReadAnswersAreContinued) {
+std::size_t CountCommand(const std::vector<Bytes>& frames, std::uint8_t command) {
+    return static_cast<std::size_t>(
+        std::count_if(frames.begin(), frames.end(),
+                      [&](const Bytes& f) { return f.size() > 1 && f[1] == command; }));
+}
+
+// A READ answer shorter than asked while the entry goes on is a bad answer, not a reason to ask
+// again: a device that sent one byte at a time would hold the caller for hours.
+TEST_F(LiarTest, ShortReadAnswerFailsAtOnce) {
+    struct Case {
+        const char* name;
+        std::size_t entry;
+        std::size_t answered;  // bytes each READ answer keeps
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"some bytes short", 4422, 101, "READ at offset 0 brought 101 of the 4095 bytes asked for"},
+        {"one byte of the largest entry", 65535, 1,
+         "READ at offset 0 brought 1 of the 4095 bytes asked for"},
+        {"nothing", 4422, 0, "READ at offset 0 brought 0 of the 4095 bytes asked for"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve([keep = c.answered](const Packet& request, emulator::Device& real,
+                                  std::span<const std::uint8_t> frame) -> std::optional<Bytes> {
+            Bytes answer = *real.answer(frame);
+            if (request.command != kRead) {
+                return answer;
+            }
+            return PtyDevice::Reencoded(answer, [keep](Packet& p) {
+                p.payload.resize(std::min(p.payload.size(), keep + 1));  // status and data
+            });
+        });
+        ASSERT_TRUE(device->store().replace(1, 3, Bytes(c.entry, 0x5A)));
+        ASSERT_EQ(InitGBPMode(5), GBP_OK);
+        Bytes buffer(65535);
+        EXPECT_EQ(ReadNVMFile(1, 3, buffer.data(), 0), GBP_ERROR_MISMATCH);
+        EXPECT_EQ(std::string(GBPLastErrorText()),
+                  "COM5 is " + device->port() + ": reading entry 1/3: " + c.cause);
+        EXPECT_EQ(CountCommand(device->frames(), kRead), 1u);
+        EndGBPMode();
+        device.reset();
+    }
+}
+
+// Every answer comes just inside its timeout: each request succeeds, but the transfer as a
+// whole runs out of its time budget long before the last chunk.
+TEST_F(LiarTest, SlowDeviceRunsOutOfTheTransferBudget) {
     serve([](const Packet& request, emulator::Device& real,
              std::span<const std::uint8_t> frame) -> std::optional<Bytes> {
         Bytes answer = *real.answer(frame);
-        if (request.command == kRead) {
+        if (request.command == kHello) {
+            // M = 64: twenty READs of 63 bytes for the entry below.
             return PtyDevice::Reencoded(answer, [](Packet& p) {
-                if (p.payload.size() > 101) {
-                    p.payload.resize(101);
-                }
+                p.payload[2] = 64;
+                p.payload[3] = 0;
             });
+        }
+        if (request.command == kRead) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(900));
         }
         return answer;
     });
+    ASSERT_TRUE(device->store().replace(1, 3, Bytes(20 * 63, 0x5A)));
     ASSERT_EQ(InitGBPMode(5), GBP_OK);
-    Bytes buffer(4422);
-    ASSERT_EQ(ReadNVMFile(1, 3, buffer.data(), 4422), GBP_OK);
-    EXPECT_EQ(buffer, *device->store().find(1, 3));
+    Bytes buffer(65535);
+    EXPECT_EQ(ReadNVMFile(1, 3, buffer.data(), 0), GBP_ERROR_NO_ANSWER);
+    const std::string cause = GBPLastErrorText();
+    EXPECT_NE(cause.find(": reading entry 1/3: not done within its time budget of "),
+              std::string::npos)
+        << cause;
+    EXPECT_LT(CountCommand(device->frames(), kRead), 20u);
 }
 
 TEST_F(LiarTest, ClearMayTakeLongerThanOtherRequests) {

@@ -35,14 +35,23 @@ enum gbp_result {
 };
 
 /* Opens GBP mode on COM1 to COM6 (port 1 to 6). The port's device path is the value of the
- * environment variable GBP_COMn when it is set and not empty, else /dev/ttyS0 to /dev/ttyS5.
- * Sets the line to 115,200 baud 8N1 raw, drops waiting input and greets the device.
+ * environment variable GBP_COMn when it is set and not empty, else the line COMn=PATH of the
+ * user's port file $XDG_CONFIG_HOME/gbp/ports.conf (default ~/.config/gbp/ports.conf; lines it
+ * ignores are reported on stderr), else /dev/ttyS0 to /dev/ttyS5.
+ * Takes exclusive use of the port (TIOCEXCL and an advisory flock) until EndGBPMode, sets the
+ * line to 115,200 baud 8N1 raw, drops waiting input and greets the device; the port's own
+ * settings are restored when the link closes.
  * A link still open from an earlier InitGBPMode is closed first: only one link is open at a time.
- * Returns GBP_OK, GBP_ERROR_PORT (bad port number, path cannot be opened or is not a serial
- * line), GBP_ERROR_NO_ANSWER or GBP_ERROR_DEVICE (the device refused or speaks another
- * version); on any failure the port is closed again.
- * Blocks for up to 4 s when the device does not answer. */
+ * Returns GBP_OK, GBP_ERROR_PORT (bad port number, path missing, not permitted, in use, not a
+ * serial line), GBP_ERROR_NO_ANSWER or GBP_ERROR_DEVICE (the device refused or speaks another
+ * version); on any failure the port is closed again and GBPLastErrorText() says why.
+ * A port that cannot be opened fails at once; blocks for up to 4 s when the device does not
+ * answer. */
 GBP_API int32_t InitGBPMode(uint8_t port);
+
+/* As InitGBPMode, on the serial device at `path` (e.g. "/dev/ttyUSB0") instead of a COMn port.
+ * A NULL or empty path fails with GBP_ERROR_PORT. */
+GBP_API int32_t InitGBPModeOnDevice(const char* path);
 
 /* Reads NVM entry `entry` of section `section` into `data`, whose size in bytes is `capacity`;
  * a capacity of 0 stands for 65,535. An entry longer than the capacity fails with
@@ -52,8 +61,12 @@ GBP_API int32_t InitGBPMode(uint8_t port);
  * Returns GBP_OK, GBP_ERROR_PORT (no link open), GBP_ERROR_NO_ANSWER, GBP_ERROR_DEVICE (e.g.
  * no such entry), GBP_ERROR_MISMATCH (the bytes read do not match the device's length and
  * CRC-32) or GBP_ERROR_CAPACITY.
+ * A READ answer with fewer bytes than asked while the entry has more fails with
+ * GBP_ERROR_MISMATCH at once.
  * Blocks while the entry travels (about 0.4 s for 4,422 bytes at 115,200 baud), and for up to
- * 4 s per request the device does not answer. */
+ * 4 s per request the device does not answer; the whole read fails with GBP_ERROR_NO_ANSWER
+ * once it passes its time budget (four times the line time of its bytes, 150 ms a request, and
+ * 4 s; about 53 s for 65,535 bytes). */
 GBP_API int32_t ReadNVMFile(uint8_t section, uint8_t entry, uint8_t* data, uint32_t capacity);
 
 /* Erases the entry: it is empty afterwards.
@@ -68,13 +81,22 @@ GBP_API int32_t ClearNVMFile(uint8_t section, uint8_t entry);
  * Returns GBP_OK, GBP_ERROR_PORT (no link open), GBP_ERROR_NO_ANSWER, GBP_ERROR_DEVICE (the
  * device could not store the data, the entry would pass 65,535 bytes or is not empty),
  * GBP_ERROR_MISMATCH or GBP_ERROR_CAPACITY.
- * Blocks while the data travels, and for up to 4 s per request the device does not answer. */
+ * Blocks while the data travels, and for up to 4 s per request the device does not answer, within
+ * a time budget as ReadNVMFile's. */
 GBP_API int32_t WriteNVMFile(uint8_t section, uint8_t entry, const uint8_t* data, uint32_t length);
 
 /* Leaves GBP mode: sends BYE once, without waiting for its answer, and closes the port.
  * Safe to call when no link is open. Always returns GBP_OK.
  * Blocks only until BYE has left (at most 1 s when the line is stuck). */
 GBP_API int32_t EndGBPMode(void);
+
+/* Why the calling thread's view of the last call failed, as one line of UTF-8 text naming the
+ * port, its device, the step and the reason, e.g. "COM4 is /dev/ttyUSB0: Permission denied; add
+ * your user to the dialout group (then log in again)"; an empty text after a success. Every
+ * other function of this library resets it when it starts. The text is owned by the library
+ * and stays valid until this thread calls GBPLastErrorText again. Never blocks on a running
+ * transfer. */
+GBP_API const char* GBPLastErrorText(void);
 
 #ifdef __cplusplus
 }

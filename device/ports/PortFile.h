@@ -1,0 +1,87 @@
+// The user's port file: lines `COMn=DEVICE` that name the device behind COM1 to COM6, read
+// leniently and rewritten atomically with every other line kept as it was.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace gbp::ports {
+
+inline constexpr int kFirstPort = 1;
+inline constexpr int kLastPort = 6;
+// A port file holds a few lines; a larger file is not one and is neither read nor rewritten.
+inline constexpr std::uintmax_t kMaxPortFileBytes = 64 * 1024;
+// Longer lines are malformed; a device path is far shorter.
+inline constexpr std::size_t kMaxLineLength = 4096;
+
+// A failure of the port settings; what() is the message as the user reads it, code() the
+// system's reason where there is one.
+class PortsError : public std::runtime_error {
+public:
+    explicit PortsError(const std::string& message, std::error_code code = {})
+        : std::runtime_error(message), m_code(code) {}
+    std::error_code code() const { return m_code; }
+
+private:
+    std::error_code m_code;
+};
+
+// 1 to 6 for "COM1" to "COM6" in any letter case; nothing for anything else.
+std::optional<int> ParsePortName(std::string_view name);
+// "COM4" for 4.
+std::string PortName(int port);
+
+// $XDG_CONFIG_HOME/gbp/ports.conf when XDG_CONFIG_HOME holds an absolute path, otherwise
+// ~/.config/gbp/ports.conf (home from $HOME, else the password database); empty when there is
+// no home folder either.
+std::filesystem::path DefaultPortFilePath();
+
+class PortFile {
+public:
+    // The file at `path`; a missing file reads as one without lines. A line that is neither
+    // blank, a `#` comment nor `COMn=/absolute/path` with n from 1 to 6 is kept untouched but
+    // means nothing, and adds a warning; so does a second line for the same port (the first
+    // counts). Throws PortsError when the file exists but cannot be read, is not a regular file
+    // or is larger than kMaxPortFileBytes.
+    static PortFile Load(const std::filesystem::path& path);
+
+    // The device the file names for COMn, if it names one.
+    std::optional<std::string> device(int port) const;
+    // Names `device` for COMn: replaces the port's first line in place and drops its later
+    // (ignored) ones, or appends a line. Throws PortsError for a port outside 1 to 6 or a device
+    // that is not an absolute path of printable characters.
+    void set(int port, const std::string& device);
+    // Drops every line for COMn, ignored later ones too; false when none set it.
+    bool unset(int port);
+
+    // Replaces the file with text(): a temporary file in the same folder, flushed to disk,
+    // renamed over the old one (through a symlink to its target). Creates the folder when it is
+    // missing. Throws PortsError; the old file is then unchanged.
+    void save() const;
+
+    // The file's content as save() writes it.
+    std::string text() const;
+    const std::filesystem::path& path() const { return m_path; }
+    // One line per ignored line of the file, e.g. "ports.conf line 3: COM9 is not a port".
+    const std::vector<std::string>& warnings() const { return m_warnings; }
+
+private:
+    struct Line {
+        std::string text;
+        int port = 0;  // 0: the line sets nothing
+        std::string device;
+        int shadowed = 0;  // a later line for this port, ignored; edits of the port drop it
+    };
+
+    std::filesystem::path m_path;
+    std::vector<Line> m_lines;
+    std::vector<std::string> m_warnings;
+};
+
+}  // namespace gbp::ports
