@@ -1,19 +1,19 @@
 // Test picture writers on libpng, libjpeg, giflib, libwebp and libtiff.
 #include "PictureEncoders.h"
 
-#include <gif_lib.h>
 // jpeglib.h uses size_t and FILE without including their headers.
+#include <cstddef>
+#include <cstdio>
+
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
 #include <stdlib.h>
 #include <tiffio.h>
 #include <unistd.h>
 #include <webp/encode.h>
-#include <cstddef>
-#include <cstdio>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
