@@ -17,7 +17,7 @@ enum class FitMode {
 
 // The quantiser that scored best against ImageMagick on the sample pictures of the quality
 // benchmark (convert/bench/quality.py).
-inline constexpr DitherMethod kDefaultDither = DitherMethod::FloydSteinberg;
+inline constexpr DitherMethod kDefaultDither = DitherMethod::Auto;
 
 inline constexpr int kMaxLogoWidth = 96;
 inline constexpr int kMaxLogoHeight = 92;

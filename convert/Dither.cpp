@@ -3,7 +3,10 @@
 #include "convert/Dither.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
+
+#include "convert/SeenSimilarity.h"
 
 namespace vantrel::convert {
 
@@ -12,22 +15,42 @@ const std::array<float, 4> kPaletteLight = {0.0f, SrgbToLinear(128.0f / 255.0f),
 
 namespace {
 
-constexpr std::array<std::pair<DitherMethod, std::string_view>, 4> kNames = {{
+constexpr std::array<std::pair<DitherMethod, std::string_view>, 5> kNames = {{
+    {DitherMethod::Auto, "auto"},
     {DitherMethod::FloydSteinberg, "floyd-steinberg"},
     {DitherMethod::Atkinson, "atkinson"},
     {DitherMethod::Ordered, "ordered"},
     {DitherMethod::None, "none"},
 }};
 
-std::uint8_t Nearest(float light) {
+// The nearest of four ascending levels.
+std::uint8_t Nearest(float value, const std::array<float, 4>& levels) {
     std::uint8_t index = 0;
     for (std::uint8_t i = 1; i < 4; ++i) {
-        if (light > (kPaletteLight[i - 1] + kPaletteLight[i]) / 2) {
+        if (value > (levels[i - 1] + levels[i]) / 2) {
             index = i;
         }
     }
     return index;
 }
+
+// The scale on which error diffusion measures its error: light itself (gamma 1), light raised to
+// 1 / gamma, or sRGB's encoding (gamma 0 here). Darker greys get more room on the later scales.
+struct LightScale {
+    float gamma;
+
+    float encode(float light) const {
+        if (gamma == 1.0f) {
+            return light;
+        }
+        light = std::clamp(light, 0.0f, 1.0f);
+        return gamma == 0.0f ? LinearToSrgb(light) : std::pow(light, 1.0f / gamma);
+    }
+};
+
+constexpr LightScale kLinear{1.0f};
+// The automatic dither's candidates, from light itself to the eye's scale.
+constexpr LightScale kAutoScales[] = {kLinear, {1.3f}, {1.6f}, {0.0f}};
 
 // One pixel's error shared among neighbours: dx along the row in the direction of travel, dy
 // rows further down, weight a fraction of the error.
@@ -43,7 +66,8 @@ constexpr Share kAtkinson[] = {{1, 0, 1 / 8.0f}, {2, 0, 1 / 8.0f}, {-1, 1, 1 / 8
                                {0, 1, 1 / 8.0f}, {1, 1, 1 / 8.0f}, {0, 2, 1 / 8.0f}};
 
 template <std::size_t N>
-std::vector<std::uint8_t> Diffuse(const GreyPlane& plane, const Share (&shares)[N]) {
+std::vector<std::uint8_t> Diffuse(const GreyPlane& plane, const Share (&shares)[N],
+                                  LightScale scale = kLinear) {
     constexpr int kMargin = 2;  // the farthest any share reaches sideways
     constexpr int kRows = 3;    // this row and the two below it
     const int width = plane.width;
@@ -51,6 +75,16 @@ std::vector<std::uint8_t> Diffuse(const GreyPlane& plane, const Share (&shares)[
     // Error still to add, for the current row and the next ones, in a ring of rows.
     std::vector<float> pending(stride * kRows, 0.0f);
     std::vector<std::uint8_t> indexes(plane.values.size());
+    std::array<float, 4> levels = kPaletteLight;
+    std::vector<float> values = plane.values;
+    if (scale.gamma != kLinear.gamma) {
+        for (float& level : levels) {
+            level = scale.encode(level);
+        }
+        for (float& value : values) {
+            value = scale.encode(value);
+        }
+    }
     for (int y = 0; y < plane.height; ++y) {
         const int direction = y % 2 == 0 ? 1 : -1;
         float* rowError[kRows];
@@ -60,12 +94,12 @@ std::vector<std::uint8_t> Diffuse(const GreyPlane& plane, const Share (&shares)[
         }
         for (int i = 0; i < width; ++i) {
             const int x = direction > 0 ? i : width - 1 - i;
-            const float light = plane.at(x, y) + rowError[0][x];
-            const std::uint8_t index = Nearest(light);
             const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                                    static_cast<std::size_t>(x);
+            const float value = values[at] + rowError[0][x];
+            const std::uint8_t index = Nearest(value, levels);
             indexes[at] = index;
-            const float error = light - kPaletteLight[index];
+            const float error = value - levels[index];
             for (const Share& share : shares) {
                 // Error falling off the sides lands in the margins and is dropped.
                 rowError[share.dy][x + share.dx * direction] += error * share.weight;
@@ -132,6 +166,20 @@ std::optional<DitherMethod> DitherMethodNamed(std::string_view name) {
 
 std::vector<std::uint8_t> QuantiseToPalette(const GreyPlane& plane, DitherMethod method) {
     switch (method) {
+        case DitherMethod::Auto: {
+            std::vector<std::uint8_t> best;
+            double bestSimilarity = 0;
+            for (const LightScale scale : kAutoScales) {
+                std::vector<std::uint8_t> indexes = Diffuse(plane, kFloydSteinberg, scale);
+                // Strictly better only, so that ties keep the earlier scale.
+                if (const double similarity = SeenSimilarity(plane, indexes);
+                    best.empty() || similarity > bestSimilarity) {
+                    best = std::move(indexes);
+                    bestSimilarity = similarity;
+                }
+            }
+            return best;
+        }
         case DitherMethod::FloydSteinberg:
             return Diffuse(plane, kFloydSteinberg);
         case DitherMethod::Atkinson:
@@ -143,7 +191,7 @@ std::vector<std::uint8_t> QuantiseToPalette(const GreyPlane& plane, DitherMethod
     }
     std::vector<std::uint8_t> indexes(plane.values.size());
     for (std::size_t i = 0; i < indexes.size(); ++i) {
-        indexes[i] = Nearest(plane.values[i]);
+        indexes[i] = Nearest(plane.values[i], kPaletteLight);
     }
     return indexes;
 }

@@ -9,6 +9,7 @@
 
 #include "PictureEncoders.h"
 #include "convert/ConvertToLogo.h"
+#include "convert/SeenSimilarity.h"
 #include "logo/Error.h"
 #include "logo/LogoSection.h"
 
@@ -195,8 +196,8 @@ TEST(ConvertToLogo, RefusesAnEmptyImage) {
     EXPECT_THROW(ConvertToLogo(RgbaImage{4, 4, std::vector<std::uint8_t>(15)}), Error);
 }
 
-const DitherMethod kMethods[] = {DitherMethod::FloydSteinberg, DitherMethod::Atkinson,
-                                 DitherMethod::Ordered, DitherMethod::None};
+const DitherMethod kMethods[] = {DitherMethod::Auto, DitherMethod::FloydSteinberg,
+                                 DitherMethod::Atkinson, DitherMethod::Ordered, DitherMethod::None};
 
 TEST(ConvertToLogo, GivesOnlyPaletteColoursAndTheSameLogoEveryTime) {
     // A photo-like test card: gradients, a disc, fine stripes and a colour wash.
@@ -269,6 +270,52 @@ TEST(QuantiseToPalette, NoneGivesTheNearestGreyWithoutAPattern) {
         EXPECT_EQ(greys, 1u) << light;
         EXPECT_FLOAT_EQ(static_cast<float>(mean), expected) << light;
     }
+}
+
+TEST(QuantiseToPalette, AutoTradesLittleLightForAFinerPattern) {
+    // Its darker scales place a pattern's dots as the eye spaces greys, which costs at most a
+    // few per cent of light; never a change of grey.
+    for (const float light : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
+        const auto [mean, greys] = Quantised(light, DitherMethod::Auto);
+        EXPECT_NEAR(mean, light, 0.03) << light;
+        EXPECT_EQ(greys, 2u) << light;
+    }
+}
+
+// A dark ramp with a soft bright disc: shadows, where the scales differ most.
+GreyPlane DarkScene() {
+    GreyPlane plane{96, 64, {}};
+    for (int y = 0; y < plane.height; ++y) {
+        for (int x = 0; x < plane.width; ++x) {
+            const double d = std::hypot(x - 60.0, y - 30.0);
+            plane.values.push_back(
+                static_cast<float>(0.01 + 0.05 * y / 63.0 + (d < 12 ? 0.6 * (1 - d / 12) : 0.0)));
+        }
+    }
+    return plane;
+}
+
+TEST(QuantiseToPalette, AutoLooksAtLeastAsMuchLikeThePictureAsPlainFloydSteinberg) {
+    const GreyPlane scene = DarkScene();
+    const std::vector<std::uint8_t> automatic = QuantiseToPalette(scene, DitherMethod::Auto);
+    const std::vector<std::uint8_t> plain = QuantiseToPalette(scene, DitherMethod::FloydSteinberg);
+    EXPECT_GE(SeenSimilarity(scene, automatic), SeenSimilarity(scene, plain));
+    // In these shadows a darker scale wins: the pattern is not plain Floyd-Steinberg's.
+    EXPECT_NE(automatic, plain);
+}
+
+TEST(SeenSimilarity, IsOneForTheSameGreysAndLowerForAWrongPattern) {
+    GreyPlane flat{24, 24, std::vector<float>(24 * 24, kPaletteLight[1])};
+    EXPECT_NEAR(SeenSimilarity(flat, std::vector<std::uint8_t>(24 * 24, 1)), 1.0, 1e-9);
+    // Black and white stripes: the right light on average, but visible through the blur.
+    std::vector<std::uint8_t> stripes(24 * 24);
+    for (std::size_t i = 0; i < stripes.size(); ++i) {
+        stripes[i] = (i / 24 / 3) % 2 == 0 ? 0 : 3;
+    }
+    EXPECT_LT(SeenSimilarity(flat, stripes), 0.5);
+    // Tiny planes, with no pixel whose window fits inside, are still measured.
+    GreyPlane tiny{4, 2, std::vector<float>(8, 1.0f)};
+    EXPECT_NEAR(SeenSimilarity(tiny, std::vector<std::uint8_t>(8, 3)), 1.0, 1e-9);
 }
 
 TEST(QuantiseToPalette, NamesRoundTrip) {
