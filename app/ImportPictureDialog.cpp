@@ -59,10 +59,10 @@ convert::RgbaImage RgbaFromImage(const QImage& image) {
     out.height = rgba.height();
     out.rgba.resize(out.pixelCount() * 4);
     const auto rowBytes = static_cast<std::size_t>(out.width) * 4;
+    auto target = out.rgba.begin();
     for (int y = 0; y < out.height; ++y) {
         const uchar* line = rgba.constScanLine(y);
-        std::copy(line, line + rowBytes,
-                  out.rgba.begin() + static_cast<std::ptrdiff_t>(y * rowBytes));
+        target = std::copy(line, line + rowBytes, target);
     }
     return out;
 }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/ImportPictureDialog.h"
+#include "app/LogoEditorDialog.h"
 #include "editor/EditorState.h"
 
 namespace vantrel::app {
@@ -178,6 +180,27 @@ std::optional<std::string> QtUserInterface::execute(FileDialog dialog) {
     remembered.filterIndex = FilterIndex(dialog, fileDialog.selectedNameFilter());
     // The file layers open names as the system spells them.
     return QFile::encodeName(remembered.fileName).toStdString();
+}
+
+std::optional<Picture> QtUserInterface::editLogo(LogoSlot slot, const Picture& logo) {
+    const QString title =
+        slot == kStartupSlot ? QStringLiteral("Start-up logo") : QStringLiteral("Shut-down logo");
+    LogoEditorDialog dialog(title, logo.width() > 0 ? LogoImage::fromPicture(logo) : LogoImage(),
+                            m_window);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.editedPicture();
+}
+
+std::optional<Picture> QtUserInterface::importPicture(LogoSlot slot, const ImportSource& source) {
+    const QString title = slot == kStartupSlot ? QStringLiteral("Import picture: start-up logo")
+                                               : QStringLiteral("Import picture: shut-down logo");
+    ImportPictureDialog dialog(title, source, m_window);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.logo();
 }
 
 void QtUserInterface::messageBox(const std::string& text, const std::string& title) {

@@ -1,16 +1,30 @@
 // The main window, laid out to the pixel for 96 pixels per inch.
 #include "app/Unit1.h"
 
+#include <algorithm>
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QUrl>
 
+#include "app/ImportPictureDialog.h"
 #include "app/QtUserInterface.h"
 #include "app/WindowControls.h"
 #include "editor/PictureFiles.h"
@@ -28,6 +42,30 @@ constexpr std::uint32_t kBackground = 0x00C08000;
 constexpr std::uint32_t kShutdownGround = 0x009D6A00;
 constexpr std::uint32_t kStrip = 0x00FFC142;
 constexpr std::uint32_t kWhiteBgr = 0x00FFFFFF;
+// The frames of the two logo areas, one pixel around each 96 × 92 area.
+constexpr QRect kStartupFrame{7, 7, 98, 94};
+constexpr QRect kShutdownFrame{7, 119, 98, 94};
+
+// The one local file a drag carries, if it carries exactly one.
+std::optional<QString> DroppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().front().isLocalFile()) {
+        return std::nullopt;
+    }
+    return data->urls().front().toLocalFile();
+}
+
+// Whether a picture is a logo as it stands: within the frame and in the four greys only.
+bool IsFourGreyLogo(const vantrel::Picture& picture) {
+    if (!picture.isBitmap() || picture.width() > vantrel::kLogoAreaWidth ||
+        picture.height() > vantrel::kLogoAreaHeight) {
+        return false;
+    }
+    return std::all_of(picture.pixels().begin(), picture.pixels().end(), [](vantrel::Color c) {
+        return std::find(vantrel::GreyPalette.begin(), vantrel::GreyPalette.end(), c) !=
+               vantrel::GreyPalette.end();
+    });
+}
 
 // The design's fonts are Windows fonts; each list ends in a metric-compatible or close font
 // that Linux systems carry.
@@ -73,6 +111,7 @@ TForm1::TForm1(QWidget* parent)
         icon.addFile(QStringLiteral(":/icon/vantrel-%1.png").arg(QLatin1String(size)));
     }
     setWindowIcon(icon);
+    setAcceptDrops(true);
 
     buildElements();
     buildControls();
@@ -225,6 +264,143 @@ void TForm1::download() {
 
 void TForm1::upload() {
     runHandler([this] { vantrel::Upload(m_state, *m_ui, selectedPort()); });
+}
+
+std::optional<vantrel::LogoSlot> TForm1::FrameAt(const QPoint& point) {
+    if (kStartupFrame.contains(point)) {
+        return vantrel::kStartupSlot;
+    }
+    if (kShutdownFrame.contains(point)) {
+        return vantrel::kShutdownSlot;
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<QMenu> TForm1::frameMenu(vantrel::LogoSlot slot) {
+    auto menu = std::make_unique<QMenu>(this);
+    auto add = [&](const char* name, const QString& text, auto handler) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    add("importPictureAction", tr("Import picture\u2026"), [this, slot] { importPicture(slot); });
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    add("pastePictureAction", tr("Paste picture"), [this, slot] {
+        pastePicture(slot);
+    })->setEnabled(clipboard != nullptr && clipboard->hasImage());
+    add("copyLogoAction", tr("Copy logo"), [this, slot] {
+        copyLogo(slot);
+    })->setEnabled(m_state.image(slot).width > 0 && m_state.image(slot).height > 0);
+    menu->addSeparator();
+    add("editLogoAction", tr("Edit logo\u2026"), [this, slot] { editLogo(slot); });
+    return menu;
+}
+
+void TForm1::editLogo(vantrel::LogoSlot slot) {
+    if (m_handlerRunning) {
+        return;
+    }
+    const vantrel::PictureControl& control = m_state.image(slot);
+    // An empty slot opens as a blank logo; otherwise the logo as the slot shows it.
+    vantrel::Picture shown;
+    if (control.width > 0 && control.height > 0) {
+        shown = vantrel::Picture::bitmap(control.width, control.height);
+        for (int y = 0; y < control.height; ++y) {
+            for (int x = 0; x < control.width; ++x) {
+                shown.setPixel(x, y, control.picture.pixel(x, y));
+            }
+        }
+    }
+    std::optional<vantrel::Picture> edited;
+    runHandler([&] { edited = m_dialogs->editLogo(slot, shown); });
+    putPicture(slot, edited);
+}
+
+void TForm1::importPicture(vantrel::LogoSlot slot, const vantrel::app::ImportSource& source) {
+    if (m_handlerRunning) {
+        return;
+    }
+    std::optional<vantrel::Picture> logo;
+    runHandler([&] { logo = m_dialogs->importPicture(slot, source); });
+    putPicture(slot, logo);
+}
+
+void TForm1::pastePicture(vantrel::LogoSlot slot) {
+    const QImage image = QGuiApplication::clipboard()->image();
+    if (image.isNull()) {
+        return;
+    }
+    vantrel::app::ImportSource source;
+    source.picture = vantrel::app::RgbaFromImage(image);
+    vantrel::Picture picture = vantrel::app::FromImage(image);
+    if (IsFourGreyLogo(picture)) {
+        if (!m_handlerRunning) {
+            putPicture(slot, std::move(picture));
+        }
+        return;
+    }
+    importPicture(slot, source);
+}
+
+void TForm1::copyLogo(vantrel::LogoSlot slot) {
+    const vantrel::PictureControl& control = m_state.image(slot);
+    const QImage image = vantrel::app::ToImage(control.picture);
+    if (image.isNull() || control.width <= 0 || control.height <= 0) {
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(image.copy(0, 0, control.width, control.height));
+}
+
+void TForm1::putPicture(vantrel::LogoSlot slot, const std::optional<vantrel::Picture>& picture) {
+    if (picture) {
+        runHandler([&] { vantrel::PutPicture(m_state, slot, *picture); });
+    }
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    const std::optional<vantrel::LogoSlot> slot = FrameAt(event->pos());
+    if (!slot || m_handlerRunning) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    frameMenu(*slot)->exec(event->globalPos());
+}
+
+void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {
+    const std::optional<vantrel::LogoSlot> slot = FrameAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !slot) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    editLogo(*slot);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFile(event->mimeData()) && !m_handlerRunning) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+    if (FrameAt(event->position().toPoint()) && DroppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const std::optional<vantrel::LogoSlot> slot = FrameAt(event->position().toPoint());
+    const std::optional<QString> file = DroppedFile(event->mimeData());
+    if (!slot || !file) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    vantrel::app::ImportSource source;
+    source.path = QFile::encodeName(*file).toStdString();
+    importPicture(*slot, source);
 }
 
 void TForm1::runWithFile(vantrel::app::FileDialog dialog,

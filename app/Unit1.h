@@ -13,6 +13,12 @@
 #include "editor/EditorState.h"
 #include "editor/UserInterface.h"
 
+class QContextMenuEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMenu;
+class QMouseEvent;
 class QPushButton;
 
 namespace vantrel::app {
@@ -39,14 +45,40 @@ public:
     void download();
     void upload();
 
+    // Beyond the buttons: each logo frame's right-click menu ("Import picture…", "Paste
+    // picture", "Copy logo", "Edit logo…"), a double-click that opens the logo editor, and a
+    // picture file dropped onto a frame, which opens the import with it. Each puts its result
+    // into the slot the way "Load BMP" puts a loaded picture.
+    void editLogo(vantrel::LogoSlot slot);
+    void importPicture(vantrel::LogoSlot slot, const vantrel::app::ImportSource& source = {});
+    // The clipboard's picture: one that is a logo already (at most 96 × 92, the four greys only)
+    // goes in as it is; any other opens the import with it.
+    void pastePicture(vantrel::LogoSlot slot);
+    // The slot's logo as the clipboard's picture.
+    void copyLogo(vantrel::LogoSlot slot);
+    // The menu of a slot's frame, its actions named "importPictureAction", "pastePictureAction",
+    // "copyLogoAction" and "editLogoAction".
+    std::unique_ptr<QMenu> frameMenu(vantrel::LogoSlot slot);
+    // The slot whose frame holds `point` (in the window's coordinates), if any.
+    static std::optional<vantrel::LogoSlot> FrameAt(const QPoint& point);
+
     vantrel::EditorState& state() { return m_state; }
     // From now on the operations' boxes go to `ui` and the file dialogs to `dialogs`, which must
     // outlive the window or be replaced first; tests put scripted ones here.
     void setUserInterface(vantrel::UserInterface& ui) { m_ui = &ui; }
     void setWindowDialogs(vantrel::app::WindowDialogs& dialogs) { m_dialogs = &dialogs; }
 
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void buildElements();
+    // Puts a picture into the slot as Load BMP does, inside the guard.
+    void putPicture(vantrel::LogoSlot slot, const std::optional<vantrel::Picture>& picture);
     void buildControls();
     // Runs `dialog`; when the user confirms a name, runs the operation on it inside the guard.
     void runWithFile(vantrel::app::FileDialog dialog,

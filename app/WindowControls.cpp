@@ -40,6 +40,24 @@ QImage ToImage(const Picture& picture) {
     return image;
 }
 
+Picture FromImage(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    Picture picture = Picture::bitmap(argb.width(), argb.height(), kWhite);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb p = line[x];
+            const int alpha = qAlpha(p);
+            const auto onWhite = [alpha](int channel) {
+                return static_cast<Color>((channel * alpha + 255 * (255 - alpha) + 127) / 255);
+            };
+            picture.setPixel(x, y,
+                             onWhite(qRed(p)) | onWhite(qGreen(p)) << 8 | onWhite(qBlue(p)) << 16);
+        }
+    }
+    return picture;
+}
+
 Shape::Shape(Kind kind, const QColor& fill, QWidget* parent)
     : QWidget(parent), m_kind(kind), m_fill(fill) {}
 

@@ -23,6 +23,9 @@ QColor ColorFromBgr(std::uint32_t bgr);
 // graphic, an icon or a metafile) gives a null image.
 QImage ToImage(const Picture& picture);
 
+// An image's pixels as a bitmap picture, transparent parts laid on white.
+Picture FromImage(const QImage& image);
+
 // A filled rectangle or rounded rectangle with a one-pixel black outline.
 class Shape : public QWidget {
 public:

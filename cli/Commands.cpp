@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/CliUserInterface.h"
+#include "cli/ConvertCommand.h"
 #include "editor/PictureFiles.h"
 #include "editor/SectionFiles.h"
 #include "editor/Transfer.h"
@@ -26,6 +27,9 @@ constexpr const char* kUsage =
     "       vantrel-cli unpack SECTION [--start OUT.bmp] [--shutdown OUT.bmp]\n"
     "       vantrel-cli download --port COMn OUT\n"
     "       vantrel-cli upload --port COMn SECTION\n"
+    "       vantrel-cli convert PICTURE OUT.bmp [--fit|--fill|--stretch] [--size WxH]\n"
+    "                 [--dither auto|floyd-steinberg|atkinson|ordered|none]\n"
+    "                 [--brightness N] [--contrast N] [--invert]\n"
     "       vantrel-cli --help | --version\n";
 
 constexpr const char* kHelp =
@@ -44,6 +48,10 @@ constexpr const char* kHelp =
     "                     vantrel-cli download --port COM4 01-03.sec\n"
     "  upload           write a section file into the device (erases the entry first)\n"
     "                     vantrel-cli upload --port COM4 01-03.sec\n"
+    "  convert          make any picture (PNG, JPEG, GIF, BMP, WebP, TIFF) a four-grey logo\n"
+    "                   BMP that pack and Load BMP take as it is: scaled to fit 96 x 92 (or\n"
+    "                   --fill, --stretch, --size WxH), greys by luminance, dithered\n"
+    "                     vantrel-cli convert photo.jpg boot.bmp --fill\n"
     "\n"
     "Ports COM1 to COM6 map to /dev/ttyS0 to /dev/ttyS5, or to the device named by the\n"
     "environment variable GBP_COMn (for example GBP_COM4=/dev/ttyUSB0).\n"
@@ -261,6 +269,9 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
     if (args[0] == "--version") {
         out << "vantrel-cli " << kVersion << '\n';
         return kExitOk;
+    }
+    if (args[0] == "convert") {
+        return RunConvertCommand(args.subspan(1), err);
     }
     try {
         const CommandLine line = Parse(args);

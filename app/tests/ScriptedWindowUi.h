@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Unit1.h"
@@ -38,6 +39,23 @@ public:
         return answer;
     }
 
+    // The next logo editor or picture import gives `result` (nothing: the user cancels).
+    void willEdit(std::optional<Picture> result) { m_edits.push_back(std::move(result)); }
+    void willImport(std::optional<Picture> result) { m_imports.push_back(std::move(result)); }
+
+    std::optional<Picture> editLogo(LogoSlot slot, const Picture& logo) override {
+        edited.push_back({slot, logo});
+        return Next(m_edits, "logo editor");
+    }
+    std::optional<Picture> importPicture(LogoSlot slot, const app::ImportSource& source) override {
+        imported.push_back({slot, source});
+        return Next(m_imports, "picture import");
+    }
+
+    // What each run of the editor and the import was given.
+    std::vector<std::pair<LogoSlot, Picture>> edited;
+    std::vector<std::pair<LogoSlot, app::ImportSource>> imported;
+
     const std::vector<FileDialog>& dialogsRun() const { return m_dialogsRun; }
     void clear() {
         ScriptedUserInterface::clear();
@@ -45,6 +63,18 @@ public:
     }
 
 private:
+    static std::optional<Picture> Next(std::deque<std::optional<Picture>>& queue,
+                                       const char* what) {
+        if (queue.empty()) {
+            throw std::logic_error(std::string("the test did not script the ") + what);
+        }
+        std::optional<Picture> result = std::move(queue.front());
+        queue.pop_front();
+        return result;
+    }
+
+    std::deque<std::optional<Picture>> m_edits;
+    std::deque<std::optional<Picture>> m_imports;
     std::map<FileDialog, std::deque<std::optional<std::string>>> m_answers;
     std::vector<FileDialog> m_dialogsRun;
 };

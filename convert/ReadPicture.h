@@ -1,0 +1,39 @@
+// Reads PNG, JPEG, GIF, BMP, WebP and TIFF pictures into RgbaImage, choosing the format by the
+// bytes themselves, never by a file name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "convert/RgbaImage.h"
+
+namespace vantrel::convert {
+
+enum class PictureFormat { Png, Jpeg, Gif, Bmp, WebP, Tiff };
+
+// The largest picture converted, in pixels; larger ones are refused before their pixels are
+// allocated.
+inline constexpr std::uint64_t kMaxPicturePixels = 64'000'000;
+// Files longer than this are refused without being read.
+inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{256} << 20;
+
+// The format whose signature starts `bytes`; nothing for any other content.
+std::optional<PictureFormat> DetectPictureFormat(std::span<const std::uint8_t> bytes);
+
+// The format's usual name, as messages show it ("PNG", "JPEG"...).
+const char* PictureFormatName(PictureFormat format);
+
+// Decodes a whole picture file. GIF gives its first frame on its logical screen, animated WebP
+// its first frame; transparency is kept in the alpha channel. Throws Error when the bytes are no
+// picture of these formats, describe more than `maxPixels` pixels, or are damaged.
+RgbaImage ReadPicture(std::span<const std::uint8_t> bytes,
+                      std::uint64_t maxPixels = kMaxPicturePixels);
+
+// Reads the file at `path` and decodes it as ReadPicture does. Throws Error("Cannot read PATH:
+// REASON") when the file cannot be read or is longer than kMaxPictureFileBytes.
+RgbaImage ReadPictureFile(const std::string& path);
+
+}  // namespace vantrel::convert

@@ -1,0 +1,21 @@
+// How alike a four-grey logo and the grey picture it stands for look from a little way off:
+// both blurred as the eye blurs fine patterns, then compared by structural similarity (SSIM).
+// The converter's automatic dither picks its pattern by this measure.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "convert/GreyPlane.h"
+
+namespace vantrel::convert {
+
+// The mean SSIM between `picture` and the palette greys of `indexes` (one per pixel of
+// `picture`, row-major), after both are blurred by a Gaussian of sigma 1 pixel in linear light
+// (edges repeated) and encoded as sRGB. SSIM as Wang et al. define it: Gaussian windows of sigma
+// 1.5 pixels (radius 5), K1 = 0.01, K2 = 0.03, a range of 1, averaged over the pixels whose
+// window lies inside the picture (all pixels, with edges repeated, when there are none). 1 is
+// identical; higher is more alike.
+double SeenSimilarity(const GreyPlane& picture, const std::vector<std::uint8_t>& indexes);
+
+}  // namespace vantrel::convert
