@@ -11,6 +11,8 @@
 
 #include "cli/CliUserInterface.h"
 #include "cli/ConvertCommand.h"
+#include "cli/PortsCommand.h"
+#include "device/ports/PortMap.h"
 #include "editor/PictureFiles.h"
 #include "editor/SectionFiles.h"
 #include "editor/Transfer.h"
@@ -25,8 +27,9 @@ constexpr const char* kUsage =
     "usage: vantrel-cli info SECTION\n"
     "       vantrel-cli pack OUT [--from SECTION] [--start PICTURE] [--shutdown PICTURE]\n"
     "       vantrel-cli unpack SECTION [--start OUT.bmp] [--shutdown OUT.bmp]\n"
-    "       vantrel-cli download --port COMn OUT\n"
-    "       vantrel-cli upload --port COMn SECTION\n"
+    "       vantrel-cli download --port COMn|DEVICE OUT\n"
+    "       vantrel-cli upload --port COMn|DEVICE SECTION\n"
+    "       vantrel-cli ports [set COMn DEVICE | unset COMn]\n"
     "       vantrel-cli convert PICTURE OUT.bmp [--fit|--fill|--stretch] [--size WxH]\n"
     "                 [--dither auto|floyd-steinberg|atkinson|ordered|none]\n"
     "                 [--brightness N] [--contrast N] [--invert]\n"
@@ -53,8 +56,15 @@ constexpr const char* kHelp =
     "                   --fill, --stretch, --size WxH), greys by luminance, dithered\n"
     "                     vantrel-cli convert photo.jpg boot.bmp --fill\n"
     "\n"
-    "Ports COM1 to COM6 map to /dev/ttyS0 to /dev/ttyS5, or to the device named by the\n"
-    "environment variable GBP_COMn (for example GBP_COM4=/dev/ttyUSB0).\n"
+    "  ports            list this machine's serial ports and the device each of COM1 to COM6\n"
+    "                   stands for; 'ports set COM4 /dev/ttyUSB0' keeps that choice in the port\n"
+    "                   file, 'ports unset COM4' drops it\n"
+    "                     vantrel-cli ports set COM4 /dev/ttyUSB0\n"
+    "\n"
+    "--port takes COM1 to COM6 or a device path (--port /dev/ttyUSB0). COMn stands for the\n"
+    "device named by the environment variable GBP_COMn when it is set, else by the line COMn=...\n"
+    "of the port file $XDG_CONFIG_HOME/gbp/ports.conf (~/.config/gbp/ports.conf), else\n"
+    "/dev/ttyS0 to /dev/ttyS5. When a port fails, a second line says which device and why.\n"
     "\n"
     "Messages go to standard error, one line each, as the window would show them.\n"
     "Exit status: 0 done; 1 done, but a logo block failed its header test (\"Invalid format !\");\n"
@@ -87,20 +97,25 @@ CommandLine Parse(std::span<const std::string> args) {
         throw UsageError{"unknown command '" + line.command + "'"};
     }
     for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.size() > 1 && arg[0] == '-') {
+        const std::string& word = args[i];
+        if (word.size() > 1 && word[0] == '-') {
+            // "--port=COM4" is "--port COM4".
+            const std::size_t equals = word.find('=');
+            const std::string arg = word.substr(0, equals);
             const auto& allowed = known->second;
             if (std::find(allowed.begin(), allowed.end(), arg) == allowed.end()) {
                 throw UsageError{"unknown option '" + arg + "' for " + line.command};
             }
-            if (i + 1 >= args.size()) {
+            if (equals == std::string::npos && i + 1 >= args.size()) {
                 throw UsageError{"option '" + arg + "' needs a value"};
             }
-            if (!line.options.emplace(arg, args[++i]).second) {
+            const std::string value =
+                equals == std::string::npos ? args[++i] : word.substr(equals + 1);
+            if (!line.options.emplace(arg, value).second) {
                 throw UsageError{"option '" + arg + "' given twice"};
             }
         } else {
-            line.operands.push_back(arg);
+            line.operands.push_back(word);
         }
     }
     if (line.operands.size() != 1) {
@@ -114,19 +129,22 @@ std::optional<std::string> Option(const CommandLine& line, const std::string& na
     return it == line.options.end() ? std::nullopt : std::optional(it->second);
 }
 
-// "COM1" to "COM6", in any letter case, as the window's port selector offers them.
-std::uint8_t ParsePort(const CommandLine& line) {
+// "COM1" to "COM6" in any letter case, as the window's port selector offers them, or the path of
+// a serial device.
+DevicePort ParsePort(const CommandLine& line) {
     const std::optional<std::string> port = Option(line, "--port");
     if (!port) {
-        throw UsageError{line.command + " needs --port COMn"};
+        throw UsageError{line.command + " needs --port COMn or --port DEVICE"};
     }
-    std::string upper = *port;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (upper.size() != 4 || upper.compare(0, 3, "COM") != 0 || upper[3] < '1' || upper[3] > '6') {
-        throw UsageError{"unknown port '" + *port + "': use COM1 to COM6"};
+    try {
+        const gbp::ports::PortChoice choice = gbp::ports::ParsePortChoice(*port);
+        if (choice.port) {
+            return DevicePort(static_cast<std::uint8_t>(*choice.port));
+        }
+        return DevicePort::Device(choice.device);
+    } catch (const gbp::ports::PortsError&) {
+        throw UsageError{"unknown port '" + *port + "': use COM1 to COM6 or a device path"};
     }
-    return static_cast<std::uint8_t>(upper[3] - '0');
 }
 
 // One run of a command: a freshly started editor, and the record of what went wrong.
@@ -228,7 +246,7 @@ int Unpack(const CommandLine& line, std::ostream& err) {
 }
 
 int Download(const CommandLine& line, std::ostream& err) {
-    const std::uint8_t port = ParsePort(line);
+    const DevicePort port = ParsePort(line);
     Session session(err);
     EditorState& state = session.state();
     CliUserInterface& ui = session.ui();
@@ -242,7 +260,7 @@ int Download(const CommandLine& line, std::ostream& err) {
 }
 
 int Upload(const CommandLine& line, std::ostream& err) {
-    const std::uint8_t port = ParsePort(line);
+    const DevicePort port = ParsePort(line);
     Session session(err);
     EditorState& state = session.state();
     CliUserInterface& ui = session.ui();
@@ -272,6 +290,9 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
     }
     if (args[0] == "convert") {
         return RunConvertCommand(args.subspan(1), err);
+    }
+    if (args[0] == "ports") {
+        return RunPortsCommand(args.subspan(1), out, err);
     }
     try {
         const CommandLine line = Parse(args);

@@ -55,6 +55,12 @@ private:
     bool m_open = true;
 };
 
+// Opens GBP mode on the port: 0 on success, as the library's functions answer.
+std::int32_t OpenGbpMode(const DevicePort& port) {
+    return port.device.empty() ? ::InitGBPMode(port.number)
+                               : ::InitGBPModeOnDevice(port.device.c_str());
+}
+
 void ShowError(UserInterface& ui, const char* text) {
     ui.messageBox(text, kErrorTitle);
 }
@@ -66,10 +72,10 @@ void DecodeBothSlots(EditorState& state) {
 
 }  // namespace
 
-void Download(EditorState& state, UserInterface& ui, std::uint8_t port) {
+void Download(EditorState& state, UserInterface& ui, const DevicePort& port) {
     TitleOnExit title(state);
     state.setCaption("Initializing GBP mode ...");
-    if (::InitGBPMode(port) != 0) {
+    if (OpenGbpMode(port) != 0) {
         ShowError(ui, "Unable to initialize GBP mode");
         return;
     }
@@ -96,7 +102,7 @@ void Download(EditorState& state, UserInterface& ui, std::uint8_t port) {
     state.saveBmpEnabled = {true, true};
 }
 
-void Upload(EditorState& state, UserInterface& ui, std::uint8_t port) {
+void Upload(EditorState& state, UserInterface& ui, const DevicePort& port) {
     TitleOnExit title(state);
     // Before any section has been decoded both block sizes are 0: erasing the entry and
     // writing nothing would only destroy the device's logos.
@@ -105,7 +111,7 @@ void Upload(EditorState& state, UserInterface& ui, std::uint8_t port) {
         return;
     }
     state.setCaption("Initializing GBP mode ...");
-    if (::InitGBPMode(port) != 0) {
+    if (OpenGbpMode(port) != 0) {
         ShowError(ui, "Unable to initialize GBP mode");
         return;
     }

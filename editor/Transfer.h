@@ -3,17 +3,32 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "editor/EditorState.h"
 #include "editor/UserInterface.h"
 
 namespace vantrel {
 
-// "Download" on port 1 to 6 (COM1 to COM6). Device failures are shown in "Error" boxes through
-// `ui`; the caption returns to WindowTitle on every path.
-void Download(EditorState& state, UserInterface& ui, std::uint8_t port);
+// The port a transfer opens: COM1 to COM6 by number, as the window's port group gives it (the
+// device library maps the number to a device), or a device named by its path.
+struct DevicePort {
+    DevicePort(std::uint8_t comNumber) : number(comNumber) {}  // NOLINT: a port number is a port
+    static DevicePort Device(std::string path) {
+        DevicePort port(0);
+        port.device = std::move(path);
+        return port;
+    }
 
-// "Upload" on port 1 to 6: erases the entry and writes SectionLength bytes.
-void Upload(EditorState& state, UserInterface& ui, std::uint8_t port);
+    std::uint8_t number = 0;  // 1 to 6; 0 when `device` names the port
+    std::string device;
+};
+
+// "Download" on a port. Device failures are shown in "Error" boxes through `ui`; the caption
+// returns to WindowTitle on every path.
+void Download(EditorState& state, UserInterface& ui, const DevicePort& port);
+
+// "Upload" on a port: erases the entry and writes SectionLength bytes.
+void Upload(EditorState& state, UserInterface& ui, const DevicePort& port);
 
 }  // namespace vantrel

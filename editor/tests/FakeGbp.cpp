@@ -43,6 +43,15 @@ int32_t InitGBPMode(uint8_t port) {
     return Fake().initResult;
 }
 
+int32_t InitGBPModeOnDevice(const char* path) {
+    Record(std::string("InitGBPModeOnDevice(") + (path != nullptr ? path : "null") + ")");
+    return Fake().initResult;
+}
+
+const char* GBPLastErrorText(void) {
+    return "";
+}
+
 int32_t ReadNVMFile(uint8_t section, uint8_t entry, uint8_t* data, uint32_t capacity) {
     Record("ReadNVMFile" + Args({section, entry, capacity}));
     const std::size_t room = capacity == 0 ? 65535 : capacity;

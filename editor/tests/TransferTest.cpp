@@ -95,6 +95,18 @@ TEST_F(TransferTest, DownloadReadsTheEntryAndShowsBothLogos) {
     EXPECT_TRUE(ui.boxes().empty());
 }
 
+TEST_F(TransferTest, APortNamedByItsDeviceIsOpenedByPath) {
+    Fake().entry = TwoLogos();
+    Download(state, ui, DevicePort::Device("/dev/ttyUSB0"));
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[1], "InitGBPModeOnDevice(/dev/ttyUSB0)");
+    HoldSection(TwoLogos());
+    Upload(state, ui, DevicePort::Device("/dev/ttyUSB1"));
+    EXPECT_EQ(events.front(), "caption Initializing GBP mode ...");
+    EXPECT_EQ(events[1], "InitGBPModeOnDevice(/dev/ttyUSB1)");
+    EXPECT_TRUE(ui.boxes().empty());
+}
+
 TEST_F(TransferTest, DownloadOfAnEmptyEntryLeavesTwoEmptyLogos) {
     HoldSection(TwoLogos());
 
