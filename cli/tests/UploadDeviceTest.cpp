@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,6 +148,10 @@ struct InvalidBlock {
     std::uint8_t value;
 };
 
+void PrintTo(const InvalidBlock& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CliInvalidUpload : public CliUpload, public ::testing::WithParamInterface<InvalidBlock> {};
 
 TEST_P(CliInvalidUpload, IsRefusedWithNothingSent) {
@@ -226,6 +231,10 @@ struct StopSignal {
     int signal;
     int status;
 };
+
+void PrintTo(const StopSignal& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CliStoppedUpload : public CliUpload, public ::testing::WithParamInterface<StopSignal> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -268,6 +269,10 @@ struct BackupFailure {
     Events calls;  // the library calls after InitGBPMode, then the box
 };
 
+void PrintTo(const BackupFailure& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BackupFailureTest : public TransferTest,
                           public ::testing::WithParamInterface<BackupFailure> {};
 
@@ -334,6 +339,10 @@ struct InvalidSection {
     std::size_t at;  // the byte of the section changed
     std::uint8_t value;
 };
+
+void PrintTo(const InvalidSection& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class InvalidSectionTest : public TransferTest,
                            public ::testing::WithParamInterface<InvalidSection> {};
