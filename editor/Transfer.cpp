@@ -76,18 +76,13 @@ bool HoldsTwoValidBlocks(const SectionBuffer& section) {
            ReadBlockHeader(section, kShutdownSlot).valid();
 }
 
-// A read of the entry that did not complete; its text is the box's.
-struct BackupFailure {
-    std::string message;
-};
-
 // Reads the whole entry, byte for byte, and keeps it in the backup folder. The path of the
-// backup, or empty for an empty entry. Throws BackupFailure when the read fails and Error when
+// backup, or empty for an empty entry. Throws Error with the box's text when the read fails or
 // the file cannot be written.
 std::string BackUpEntry() {
     std::uint32_t length = 0;
     if (::GetNVMFileLength(kLogoSectionNumber, kLogoEntryNumber, &length) != 0) {
-        throw BackupFailure{"Unable to read NVM entry"};
+        throw Error("Unable to read NVM entry");
     }
     if (length == 0) {
         return {};
@@ -96,7 +91,7 @@ std::string BackUpEntry() {
     std::vector<std::uint8_t> entry(std::min<std::size_t>(length, kSectionBufferSize));
     if (::ReadNVMFile(kLogoSectionNumber, kLogoEntryNumber, entry.data(),
                       static_cast<std::uint32_t>(entry.size())) != 0) {
-        throw BackupFailure{"Unable to read NVM entry"};
+        throw Error("Unable to read NVM entry");
     }
     return KeepBackup(BackupFolder(), entry, std::time(nullptr));
 }
@@ -180,8 +175,6 @@ UploadResult Upload(EditorState& state, UserInterface& ui, std::uint8_t port,
         std::optional<std::string> failure;
         try {
             result.backupPath = BackUpEntry();
-        } catch (const BackupFailure& error) {
-            failure = error.message;
         } catch (const Error& error) {
             failure = error.what();
         }
@@ -195,21 +188,23 @@ UploadResult Upload(EditorState& state, UserInterface& ui, std::uint8_t port,
     if (options.beforeErase) {
         options.beforeErase(result.backupPath);
     }
+    const char* failure = nullptr;
     {
         AfterWrite afterWrite(options.afterWrite);
         state.setCaption("Erasing NVM entry ...");
         result.erased = true;
         if (::ClearNVMFile(kLogoSectionNumber, kLogoEntryNumber) != 0) {
             // Writing after a failed erase would append to whatever the entry still holds.
-            ShowError(ui, "Unable to erase NVM entry");
+            failure = "Unable to erase NVM entry";
         } else {
             state.setCaption("Writing NVM entry ...");
             result.written = ::WriteNVMFile(kLogoSectionNumber, kLogoEntryNumber,
                                             state.section.data(), state.sectionLength()) == 0;
-            if (!result.written) {
-                ShowError(ui, "Unable to write NVM entry");
-            }
+            failure = result.written ? nullptr : "Unable to write NVM entry";
         }
+    }
+    if (failure != nullptr) {
+        ShowError(ui, failure);
     }
     state.setCaption("Closing GBP mode ...");
     mode.close();
