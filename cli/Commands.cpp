@@ -7,11 +7,13 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "cli/CliUserInterface.h"
 #include "cli/ConvertCommand.h"
 #include "cli/PortsCommand.h"
+#include "cli/StopSignals.h"
 #include "device/ports/PortMap.h"
 #include "editor/PictureFiles.h"
 #include "editor/SectionFiles.h"
@@ -28,7 +30,7 @@ constexpr const char* kUsage =
     "       vantrel-cli pack OUT [--from SECTION] [--start PICTURE] [--shutdown PICTURE]\n"
     "       vantrel-cli unpack SECTION [--start OUT.bmp] [--shutdown OUT.bmp]\n"
     "       vantrel-cli download --port COMn|DEVICE OUT\n"
-    "       vantrel-cli upload --port COMn|DEVICE SECTION\n"
+    "       vantrel-cli upload --port COMn|DEVICE [--no-backup] SECTION\n"
     "       vantrel-cli ports [set COMn DEVICE | unset COMn]\n"
     "       vantrel-cli convert PICTURE OUT.bmp [--fit|--fill|--stretch] [--size WxH]\n"
     "                 [--dither auto|floyd-steinberg|atkinson|ordered|none]\n"
@@ -49,7 +51,12 @@ constexpr const char* kHelp =
     "                     vantrel-cli unpack 01-03.sec --start boot.bmp --shutdown bye.bmp\n"
     "  download         read the logo section from the device into a section file\n"
     "                     vantrel-cli download --port COM4 01-03.sec\n"
-    "  upload           write a section file into the device (erases the entry first)\n"
+    "  upload           write a section file into the device (erases the entry first); a\n"
+    "                   section whose logo blocks fail their header test is refused. First\n"
+    "                   the device's section is kept in the backup folder\n"
+    "                   $XDG_DATA_HOME/vantrel/backups (~/.local/share/vantrel/backups) and\n"
+    "                   its file named; --no-backup skips that. To restore one, upload it.\n"
+    "                   SIGINT, SIGTERM and SIGHUP wait until the write has ended.\n"
     "                     vantrel-cli upload --port COM4 01-03.sec\n"
     "  convert          make any picture (PNG, JPEG, GIF, BMP, WebP, TIFF) a four-grey logo\n"
     "                   BMP that pack and Load BMP take as it is: scaled to fit 96 x 92 (or\n"
@@ -68,12 +75,14 @@ constexpr const char* kHelp =
     "\n"
     "Messages go to standard error, one line each, as the window would show them.\n"
     "Exit status: 0 done; 1 done, but a logo block failed its header test (\"Invalid format !\");\n"
-    "2 an error stopped the command (no output file was created or changed); 64 wrong usage.\n";
+    "2 an error stopped the command (no output file was created or changed); 64 wrong usage;\n"
+    "129, 130, 143 an upload was stopped by SIGHUP, SIGINT, SIGTERM once its write ended.\n";
 
 struct CommandLine {
     std::string command;
     std::vector<std::string> operands;
     std::map<std::string, std::string> options;
+    std::set<std::string> flags;
 };
 
 struct UsageError {
@@ -89,6 +98,17 @@ const std::map<std::string, std::vector<std::string>> kCommandOptions = {
     {"upload", {"--port"}},
 };
 
+// The options that take no value.
+const std::map<std::string, std::vector<std::string>> kCommandFlags = {
+    {"upload", {"--no-backup"}},
+};
+
+bool IsFlag(const std::string& command, const std::string& arg) {
+    const auto flags = kCommandFlags.find(command);
+    return flags != kCommandFlags.end() &&
+           std::find(flags->second.begin(), flags->second.end(), arg) != flags->second.end();
+}
+
 CommandLine Parse(std::span<const std::string> args) {
     CommandLine line;
     line.command = args[0];
@@ -98,7 +118,9 @@ CommandLine Parse(std::span<const std::string> args) {
     }
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& word = args[i];
-        if (word.size() > 1 && word[0] == '-') {
+        if (IsFlag(line.command, word)) {
+            line.flags.insert(word);
+        } else if (word.size() > 1 && word[0] == '-') {
             // "--port=COM4" is "--port COM4".
             const std::size_t equals = word.find('=');
             const std::string arg = word.substr(0, equals);
@@ -267,7 +289,27 @@ int Upload(const CommandLine& line, std::ostream& err) {
     if (!session.run([&] { LoadSection(state, line.operands[0]); })) {
         return kExitFailed;
     }
-    if (!session.run([&] { vantrel::Upload(state, ui, port); })) {
+    StopSignalDeferral deferral;
+    UploadOptions options;
+    options.backup = !line.flags.contains("--no-backup");
+    options.beforeErase = [&](const std::string& backupPath) {
+        if (!backupPath.empty()) {
+            ui.report("backup of the device's section: " + backupPath);
+        }
+        deferral.begin();
+    };
+    options.afterWrite = [&] { deferral.end(); };
+    UploadResult result;
+    const bool uploaded = session.run([&] { result = vantrel::Upload(state, ui, port, options); });
+    if (result.erased && !result.written && !result.backupPath.empty()) {
+        ui.report("the device's previous section is in " + result.backupPath);
+    }
+    if (const int signal = deferral.received(); signal != 0) {
+        ui.report(std::string(StopSignalName(signal)) +
+                  " received during the upload; stopped once its write had ended");
+        return 128 + signal;
+    }
+    if (!uploaded) {
         return kExitFailed;
     }
     return session.exitStatus();
