@@ -5,7 +5,7 @@
 # bring the backend's time-outs and resends, as on Linux.
 # usage: wine-device-tests.sh BIN_DIR NATIVE_EMULATOR WORK_DIR   (WINEPREFIX names the prefix)
 set -uo pipefail
-bin=$1 emulator=$2 work=$3
+bin=$(realpath "$1") emulator=$(realpath "$2") work=$3
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
 export WINEDEBUG=${WINEDEBUG:--all}
 cli=$bin/vantrel-cli.exe
