@@ -52,6 +52,8 @@ stage=$out/zip/$name
 rm -rf "$out/zip" && mkdir -p "$stage/licences"
 cp "$out/bin/vantrel-cli.exe" "$out/bin/gbp.dll" "$out/device/gbp/libgbp.dll.a" \
     "$root/device/gbp/include/gbp/gbp.h" "$stage/"
+# The debugging information stays in the build tree.
+x86_64-w64-mingw32-strip --strip-debug "$stage/vantrel-cli.exe" "$stage/gbp.dll"
 sed "s/@VERSION@/$version/" "$root/packaging/windows/README.txt" >"$stage/README.txt"
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/licences/zlib.txt"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/mingw-w64-runtime.txt"
@@ -59,4 +61,6 @@ cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/gcc-runtime.txt"
 (cd "$out/zip" && cmake -E tar cf "$out/$name.zip" --format=zip "$name")
 step "zip"
 echo "$out/$name.zip" >&2
+# The prefix's server goes with the last Wine program; waiting for it leaves nothing behind.
+wineserver -w
 exit $status
