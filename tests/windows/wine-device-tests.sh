@@ -64,6 +64,14 @@ cli download --port "$port" down.sec
 [ "$status" -eq 0 ] || fail "download exited with $status: $output"
 same_bytes "$work/down.sec" "$work/store/01-03.bin" "download"
 
+# GBP_COMn points a COM name at another port; discovery lists the port Wine now has.
+echo "== GBP_COM4 and the port list"
+GBP_COM4='\\.\COM5' cli download --port COM4 env.sec
+[ "$status" -eq 0 ] || fail "download through GBP_COM4 exited with $status: $output"
+same_bytes "$work/env.sec" "$work/store/01-03.bin" "download through GBP_COM4"
+cli ports
+grep -qF '\\.\COM5' <<<"$output" || fail "ports does not list COM5: $output"
+
 # Upload: a section with the logos swapped lands in the store byte for byte, and reads back.
 echo "== upload through $port"
 cli unpack down.sec --start start.bmp --shutdown shut.bmp
