@@ -64,13 +64,25 @@ cli download --port "$port" down.sec
 [ "$status" -eq 0 ] || fail "download exited with $status: $output"
 same_bytes "$work/down.sec" "$work/store/01-03.bin" "download"
 
-# GBP_COMn points a COM name at another port; discovery lists the port Wine now has.
-echo "== GBP_COM4 and the port list"
+# GBP_COMn points a COM name at another port.
+echo "== GBP_COM4"
 GBP_COM4='\\.\COM5' cli download --port COM4 env.sec
 [ "$status" -eq 0 ] || fail "download through GBP_COM4 exited with $status: $output"
 same_bytes "$work/env.sec" "$work/store/01-03.bin" "download through GBP_COM4"
+
+# Discovery: a port made the way Wine makes its ports (its registry, read when the Wine server
+# starts) is listed among the system's COM names, and opens by its device name.
+echo "== the port list"
+pty=$(sed -n 's/^gbp-emulator: serving on //p' "$work/emulator.out")
+wine reg add 'HKLM\Software\Wine\Ports' /v COM9 /t REG_SZ /d "$pty" /f >/dev/null 2>&1
+wineserver -k 2>/dev/null; wineserver -w
 cli ports
-grep -qF '\\.\COM5' <<<"$output" || fail "ports does not list COM5: $output"
+grep -qE '^  \\\\\.\\COM9  driver ' <<<"$output" || fail "ports does not list COM9: $output"
+cli download --port '\\.\COM9' listed.sec
+[ "$status" -eq 0 ] || fail "download through \\.\COM9 exited with $status: $output"
+same_bytes "$work/listed.sec" "$work/store/01-03.bin" "download through \\.\COM9"
+wine reg delete 'HKLM\Software\Wine\Ports' /v COM9 /f >/dev/null 2>&1
+wineserver -k 2>/dev/null; wineserver -w
 
 # Upload: a section with the logos swapped lands in the store byte for byte, and reads back.
 echo "== upload through $port"
