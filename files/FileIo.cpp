@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -256,8 +257,15 @@ std::string IoErrorMessageFor(std::error_code error, const std::string& path) {
         const std::string folder = slash == std::string::npos ? "."
                                    : slash == 0               ? "/"
                                                               : path.substr(0, slash);
+#ifdef _WIN32
+        // The path is UTF-8, which the ANSI stat() would misread.
+        const std::u8string utf8(folder.begin(), folder.end());
+        std::error_code ignored;
+        folderExists = std::filesystem::is_directory(std::filesystem::path(utf8), ignored);
+#else
         struct stat info {};
         folderExists = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+#endif
     }
     return IoErrorMessage(error, folderExists);
 }

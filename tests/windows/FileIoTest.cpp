@@ -33,12 +33,15 @@ TEST(FileIo, ReplacesAndCreatesFilesLeavingNoTemporaryBehind) {
     }
 }
 
+// `path` in UTF-8: path::string() gives the ANSI code page on Windows.
+std::string Utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
 TEST(FileIo, TakesUtf8NamesBeyondTheAnsiCodePage) {
     TempFolder folder;
-    // The folder in UTF-8 too: path::string() gives the ANSI code page on Windows.
-    const std::u8string folderName = folder.path().u8string();
-    const std::string path = std::string(folderName.begin(), folderName.end()) +
-                             "/logo-\xC3\xA9\xE2\x82\xAC.sec";  // ".../logo-é€.sec"
+    const std::string path = Utf8(folder.path()) + "/logo-\xC3\xA9\xE2\x82\xAC.sec";  // logo-é€
     const Bytes bytes = {7, 7, 7};
     ASSERT_FALSE(ReplaceFileContents(path, bytes));
 #ifdef _WIN32
@@ -48,6 +51,21 @@ TEST(FileIo, TakesUtf8NamesBeyondTheAnsiCodePage) {
     EXPECT_TRUE(fs::exists(folder.path() / u8"logo-\u00E9\u20AC.sec"));
 #endif
     EXPECT_EQ(Read(path), bytes);
+
+    // A missing file in a folder that only UTF-8 spells is still told from a missing folder.
+    fs::create_directory(folder.path() / u8"dossier-\u00E9");
+    const struct {
+        std::string path;
+        const char* message;
+    } missing[] = {
+        {Utf8(folder.path()) + "/dossier-\xC3\xA9/missing.sec", "File not found"},
+        {Utf8(folder.path()) + "/absent-\xC3\xA9/missing.sec", "Invalid filename"},
+    };
+    for (const auto& c : missing) {
+        Bytes read;
+        const std::error_code error = ReadWholeFile(c.path, kMaxBytes, read);
+        EXPECT_EQ(IoErrorMessageFor(error, c.path), c.message) << c.path;
+    }
 }
 
 TEST(FileIo, RefusesWhatIsNoFileWithTheUsersMessage) {
