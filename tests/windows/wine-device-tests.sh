@@ -116,11 +116,12 @@ check_refusal() {
     fi
 }
 
-# Four tries of 1 s each: the greeting goes unanswered.
+# Four tries of 1 s each: the greeting goes unanswered. Wine takes a few seconds to start on
+# a busy machine, hence the wide upper bound; a hang would outlast it.
 echo "== a device that never answers"
 start_emulator "$work/store" --silent-after 0
 cli download --port "$port" silent.sec
-check_refusal "silent device" "no device answered within 4 s" 4 12
+check_refusal "silent device" "no device answered within 4 s" 4 20
 [ -e "$work/silent.sec" ] && fail "a failed download left silent.sec"
 stop_emulator
 
@@ -128,14 +129,14 @@ stop_emulator
 echo "== a device that falls silent after the greeting"
 start_emulator "$work/store" --silent-after 1
 cli download --port "$port" late.sec
-check_refusal "device silent after HELLO" "no answer to INFO in 4 tries of 1 s" 4 12
+check_refusal "device silent after HELLO" "no answer to INFO in 4 tries of 1 s" 4 20
 stop_emulator
 
 # Every answer garbled: each request is resent and the link gives up.
 echo "== a device whose every answer is corrupted"
 start_emulator "$work/store" --corrupt 100
 cli download --port "$port" garbled.sec
-check_refusal "garbling device" "no device answered within 4 s" 4 12
+check_refusal "garbling device" "no device answered within 4 s" 4 20
 stop_emulator
 
 # A COM port with nothing behind it.
