@@ -139,10 +139,10 @@ cli download --port "$port" garbled.sec
 check_refusal "garbling device" "no device answered within 4 s" 4 20
 stop_emulator
 
-# A COM port with nothing behind it.
+# A COM port with nothing behind it (Wine makes COM1 to COMn for the machine's own ports).
 echo "== a port that does not exist"
-cli download --port COM6 none.sec
-check_refusal "missing port" "COM6" 0 5
+cli download --port 'COM250' none.sec
+check_refusal "missing port" "\\\\.\\COM250 does not exist" 0 15
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
