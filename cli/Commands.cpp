@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "cli/CliUserInterface.h"
+#ifndef VANTREL_NO_CONVERT
 #include "cli/ConvertCommand.h"
+#endif
 #include "cli/PortsCommand.h"
 #include "cli/StopSignals.h"
 #include "device/ports/PortMap.h"
@@ -331,7 +333,13 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
         return kExitOk;
     }
     if (args[0] == "convert") {
+#ifdef VANTREL_NO_CONVERT
+        err << "vantrel-cli: convert is not part of this build: its picture libraries were "
+               "missing\n";
+        return kExitUsage;
+#else
         return RunConvertCommand(args.subspan(1), err);
+#endif
     }
     if (args[0] == "ports") {
         return RunPortsCommand(args.subspan(1), out, err);

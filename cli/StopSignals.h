@@ -26,7 +26,9 @@ public:
 private:
     bool m_active = false;
     int m_received = 0;
+#ifndef _WIN32
     sigset_t m_previous{};
+#endif
 };
 
 // "SIGINT", "SIGTERM" or "SIGHUP".

@@ -1,11 +1,46 @@
 // vantrel-cli: entry point.
+#ifdef _WIN32
+#include <windows.h>
+// shellapi.h after windows.h: it needs its types.
+#include <shellapi.h>
+#endif
+
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/Commands.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+#ifdef _WIN32
+// The arguments in UTF-8, as every path in Vantrel is: argv holds them in the ANSI code page,
+// which cannot spell every file name.
+std::vector<std::string> Arguments() {
+    std::vector<std::string> args;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; wide != nullptr && i < count; ++i) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string arg(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+        if (size > 0) {
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
+        }
+        arg.pop_back();  // the terminating zero
+        args.push_back(std::move(arg));
+    }
+    LocalFree(wide);
+    return args;
+}
+#endif
+
+}  // namespace
+
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+#ifdef _WIN32
+    const std::vector<std::string> args = Arguments();
+#else
     const std::vector<std::string> args(argv + 1, argv + argc);
+#endif
     return vantrel::cli::RunCommandLine(args, std::cout, std::cerr);
 }

@@ -1,18 +1,23 @@
 // Whole-file reads and replacing writes on POSIX file descriptors.
 #include "files/FileIo.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
 namespace vantrel {
 
+// Windows reads and replaces files in FileIoWin32.cpp; the wording below is shared.
+#ifndef _WIN32
 namespace {
 
 class Descriptor {
@@ -98,6 +103,7 @@ std::error_code CheckReplaceable(const std::string& path) {
 }
 
 }  // namespace
+#endif
 
 const std::error_category& FileErrorCategory() {
     class Category : public std::error_category {
@@ -117,6 +123,7 @@ std::error_code make_error_code(FileError error) {
     return {static_cast<int>(error), FileErrorCategory()};
 }
 
+#ifndef _WIN32
 std::error_code ReadWholeFile(const std::string& path, std::size_t maxBytes,
                               std::vector<std::uint8_t>& bytes) {
     bytes.clear();
@@ -199,6 +206,7 @@ std::error_code ReplaceFileContents(const std::string& path, std::span<const std
     }
     return error;
 }
+#endif
 
 std::string IoErrorMessage(std::error_code error, bool folderExists) {
     // The codes of the platform's I/O check, and its wording of them.
@@ -213,7 +221,9 @@ std::string IoErrorMessage(std::error_code error, bool folderExists) {
     }
     switch (error.value()) {
         case ENOSPC:
+#ifdef EDQUOT
         case EDQUOT:
+#endif
             return "Disk full";
         case ENOENT:
             return std::string(folderExists ? kFileNotFound : kInvalidFilename);
@@ -239,12 +249,23 @@ std::string IoErrorMessage(std::error_code error, bool folderExists) {
 std::string IoErrorMessageFor(std::error_code error, const std::string& path) {
     bool folderExists = false;
     if (!path.empty()) {
+#ifdef _WIN32
+        const std::size_t slash = path.find_last_of("/\\");
+#else
         const std::size_t slash = path.find_last_of('/');
+#endif
         const std::string folder = slash == std::string::npos ? "."
                                    : slash == 0               ? "/"
                                                               : path.substr(0, slash);
+#ifdef _WIN32
+        // The path is UTF-8, which the ANSI stat() would misread.
+        const std::u8string utf8(folder.begin(), folder.end());
+        std::error_code ignored;
+        folderExists = std::filesystem::is_directory(std::filesystem::path(utf8), ignored);
+#else
         struct stat info {};
         folderExists = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+#endif
     }
     return IoErrorMessage(error, folderExists);
 }

@@ -34,6 +34,10 @@ namespace gbp {
 
 using namespace vantrel::fuzz;
 
+struct SerialLine::Saved {};
+
+SerialLine::SerialLine(Handle handle) : m_handle(handle) {}
+
 std::unique_ptr<SerialLine> SerialLine::open(const std::string&, OpenFailure& failure) {
     if (g_openFails) {
         failure = {OpenFailure::Step::Open, ENOENT};
@@ -43,7 +47,7 @@ std::unique_ptr<SerialLine> SerialLine::open(const std::string&, OpenFailure& fa
 }
 
 SerialLine::~SerialLine() {
-    Check(m_fd == -1 && !m_saved, "a scripted line with a descriptor");
+    Check(m_handle == -1 && !m_saved, "a scripted line with a descriptor");
 }
 
 bool SerialLine::write(std::span<const std::uint8_t> bytes, Clock::time_point) {

@@ -39,6 +39,10 @@ std::string PortLabel::subject() const {
     return name.empty() ? device : name + " is " + device;
 }
 
+std::string LineErrorText(int error) {
+    return std::strerror(error);
+}
+
 std::string OpenFailureText(const PortLabel& port, const OpenFailure& failure) {
     const int error = failure.error;
     switch (failure.step) {

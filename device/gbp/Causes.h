@@ -20,4 +20,7 @@ struct PortLabel {
 // add your user to the dialout group (then log in again)".
 std::string OpenFailureText(const PortLabel& port, const OpenFailure& failure);
 
+// The system's wording of a line's error number (SerialLine::failure()).
+std::string LineErrorText(int error);
+
 }  // namespace gbp

@@ -70,7 +70,7 @@ std::string StepFailure(const std::string& step, const std::string& cause, int l
     std::string text = g_port.subject() + ": " + step + ": " + cause;
     if (lineFailure != 0) {
         text += "; the port reports: ";
-        text += std::strerror(lineFailure);
+        text += gbp::LineErrorText(lineFailure);
     }
     return text;
 }
@@ -151,7 +151,7 @@ std::int32_t Open(gbp::PortLabel port) {
     }
     std::string text = port.subject() + ": " + cause;
     if (const int lineFailure = session->lineFailure(); lineFailure != 0) {
-        text += std::string("; the port reports: ") + std::strerror(lineFailure);
+        text += "; the port reports: " + gbp::LineErrorText(lineFailure);
     }
     SetLastError(std::move(text));
     return result == GBP_OK ? GBP_ERROR_DEVICE : result;

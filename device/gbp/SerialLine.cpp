@@ -15,6 +15,11 @@
 #include <thread>
 
 namespace gbp {
+
+struct SerialLine::Saved {
+    termios settings;
+};
+
 namespace {
 
 int RemainingMs(Clock::time_point deadline) {
@@ -23,6 +28,8 @@ int RemainingMs(Clock::time_point deadline) {
 }
 
 }  // namespace
+
+SerialLine::SerialLine(Handle handle) : m_handle(handle) {}
 
 std::unique_ptr<SerialLine> SerialLine::open(const std::string& path, OpenFailure& failure) {
     // O_NONBLOCK: a modem port without carrier must not hold open() up.
@@ -44,7 +51,7 @@ std::unique_ptr<SerialLine> SerialLine::open(const std::string& path, OpenFailur
         return nullptr;
     }
     ::ioctl(fd, TIOCEXCL);
-    line->m_saved = tio;
+    line->m_saved = std::make_unique<Saved>(Saved{tio});
     cfmakeraw(&tio);
     tio.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CRTSCTS | CSIZE);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -62,17 +69,17 @@ std::unique_ptr<SerialLine> SerialLine::open(const std::string& path, OpenFailur
 
 SerialLine::~SerialLine() {
     if (m_saved) {
-        tcsetattr(m_fd, TCSANOW, &*m_saved);
+        tcsetattr(m_handle, TCSANOW, &m_saved->settings);
         // The exclusive flag belongs to the terminal, not to this descriptor: it would outlive
         // the close while someone else (the emulator, a getty) keeps the terminal open.
-        ::ioctl(m_fd, TIOCNXCL);
+        ::ioctl(m_handle, TIOCNXCL);
     }
-    ::close(m_fd);
+    ::close(m_handle);
 }
 
 bool SerialLine::write(std::span<const std::uint8_t> bytes, Clock::time_point deadline) {
     while (!bytes.empty()) {
-        const ssize_t sent = ::write(m_fd, bytes.data(), bytes.size());
+        const ssize_t sent = ::write(m_handle, bytes.data(), bytes.size());
         if (sent > 0) {
             bytes = bytes.subspan(static_cast<std::size_t>(sent));
             continue;
@@ -81,7 +88,7 @@ bool SerialLine::write(std::span<const std::uint8_t> bytes, Clock::time_point de
             m_failure = errno;
             return false;
         }
-        pollfd pfd{m_fd, POLLOUT, 0};
+        pollfd pfd{m_handle, POLLOUT, 0};
         const int waited = ::poll(&pfd, 1, RemainingMs(deadline));
         if (waited == 0 || (waited < 0 && errno != EINTR) ||
             (waited > 0 && (pfd.revents & (POLLERR | POLLNVAL)))) {
@@ -93,7 +100,7 @@ bool SerialLine::write(std::span<const std::uint8_t> bytes, Clock::time_point de
 
 std::size_t SerialLine::read(std::span<std::uint8_t> buffer, Clock::time_point deadline) {
     for (;;) {
-        const ssize_t got = ::read(m_fd, buffer.data(), buffer.size());
+        const ssize_t got = ::read(m_handle, buffer.data(), buffer.size());
         if (got > 0) {
             return static_cast<std::size_t>(got);
         }
@@ -111,7 +118,7 @@ std::size_t SerialLine::read(std::span<std::uint8_t> buffer, Clock::time_point d
             std::this_thread::sleep_until(deadline);
             return 0;
         }
-        pollfd pfd{m_fd, POLLIN, 0};
+        pollfd pfd{m_handle, POLLIN, 0};
         const int waited = ::poll(&pfd, 1, left);
         if (waited > 0 && !(pfd.revents & POLLIN)) {
             std::this_thread::sleep_until(deadline);
@@ -121,7 +128,7 @@ std::size_t SerialLine::read(std::span<std::uint8_t> buffer, Clock::time_point d
 }
 
 void SerialLine::drain() {
-    tcdrain(m_fd);
+    tcdrain(m_handle);
 }
 
 }  // namespace gbp

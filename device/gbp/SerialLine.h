@@ -1,8 +1,7 @@
-// The host's end of the serial line: a tty opened raw at 115,200 baud 8N1 for this process
-// alone, with deadlines on every read and write, given back as it was found.
+// The host's end of the serial line: a port opened raw at 115,200 baud 8N1 for this process
+// alone, with deadlines on every read and write, given back as it was found. SerialLine.cpp
+// serves POSIX terminals, SerialLineWin32.cpp Windows COM ports; CMake builds one of them.
 #pragma once
-
-#include <termios.h>
 
 #include <chrono>
 #include <cstddef>
@@ -16,7 +15,8 @@ namespace gbp {
 
 using Clock = std::chrono::steady_clock;
 
-// Why a line could not be opened: the step that failed and the system's error number.
+// Why a line could not be opened: the step that failed and the system's error number (errno,
+// or GetLastError() on Windows).
 struct OpenFailure {
     enum class Step { Open, NotATerminal, Busy, Setup };
     Step step = Step::Open;
@@ -26,8 +26,9 @@ struct OpenFailure {
 class SerialLine {
 public:
     // The line on `path` set up raw, with waiting input dropped, held exclusively (TIOCEXCL
-    // and an advisory flock) until it is destroyed. Nothing, with `failure` set, when the path
-    // cannot be opened, is not a terminal, is in use or cannot be set up. Never waits.
+    // and an advisory flock; on Windows the port's own sharing rule) until it is destroyed.
+    // Nothing, with `failure` set, when the path cannot be opened, is not a terminal, is in use or
+    // cannot be set up. Never waits.
     static std::unique_ptr<SerialLine> open(const std::string& path, OpenFailure& failure);
     // Restores the settings the port had, lifts the exclusive use and closes it.
     ~SerialLine();
@@ -42,15 +43,23 @@ public:
     // Waits for sent bytes to leave.
     void drain();
     // The error number of the last read or write the system refused (EIO when an adapter is
-    // pulled out), or 0.
+    // pulled out; a GetLastError() code on Windows), or 0.
     int failure() const { return m_failure; }
 
 private:
-    explicit SerialLine(int fd) : m_fd(fd) {}
-    int m_fd;
+#ifdef _WIN32
+    using Handle = void*;  // a HANDLE
+#else
+    using Handle = int;
+#endif
+    // The port's own settings, kept while the port is ours (exclusive, and set up by us); each
+    // backend defines what they are.
+    struct Saved;
+
+    explicit SerialLine(Handle handle);
+    Handle m_handle;
     int m_failure = 0;
-    // The port's own settings, set while the port is ours (exclusive, and set up by us).
-    std::optional<termios> m_saved;
+    std::unique_ptr<Saved> m_saved;
 };
 
 }  // namespace gbp

@@ -1,10 +1,12 @@
 // Reading and atomically rewriting the user's port file.
 #include "PortFile.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,7 +17,7 @@ namespace {
 // Warnings past this many are summed up in one line: a binary file must not flood stderr.
 constexpr std::size_t kMaxWarnings = 20;
 
-std::error_code LastError() {
+[[maybe_unused]] std::error_code LastError() {
     return {errno, std::generic_category()};
 }
 
@@ -67,6 +69,13 @@ std::string DeviceProblem(std::string_view device) {
     return {};
 }
 
+#ifdef _WIN32
+// Windows has no port file: COM1 to COM6 are the system's own ports.
+std::string ReadSmallFile(const std::filesystem::path&, bool& missing) {
+    missing = true;
+    return {};
+}
+#else
 std::string ReadSmallFile(const std::filesystem::path& path, bool& missing) {
     // O_NONBLOCK: a FIFO put in the file's place must not hang the caller in open().
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -126,6 +135,7 @@ void WriteAll(int fd, std::string_view text, const std::filesystem::path& shownA
         text.remove_prefix(static_cast<std::size_t>(sent));
     }
 }
+#endif
 
 }  // namespace
 
@@ -143,6 +153,9 @@ std::string PortName(int port) {
 }
 
 std::filesystem::path DefaultPortFilePath() {
+#ifdef _WIN32
+    return {};
+#else
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr && config[0] == '/') {
         return std::filesystem::path(config) / "gbp" / "ports.conf";
@@ -157,6 +170,7 @@ std::filesystem::path DefaultPortFilePath() {
         return {};
     }
     return std::filesystem::path(home) / ".config" / "gbp" / "ports.conf";
+#endif
 }
 
 PortFile PortFile::Load(const std::filesystem::path& path) {
@@ -270,6 +284,10 @@ std::string PortFile::text() const {
 }
 
 void PortFile::save() const {
+#ifdef _WIN32
+    throw PortsError("Windows keeps no port file: COM1 to COM6 are its own ports",
+                     std::make_error_code(std::errc::not_supported));
+#else
     if (m_path.empty()) {
         throw PortsError("there is no home folder to keep the port file in",
                          std::make_error_code(std::errc::no_such_file_or_directory));
@@ -326,6 +344,7 @@ void PortFile::save() const {
         ::fsync(dir);
         ::close(dir);
     }
+#endif
 }
 
 }  // namespace gbp::ports

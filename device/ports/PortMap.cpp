@@ -42,10 +42,20 @@ Mapping Map(int port, const std::optional<PortFile>& file) {
             return {port, std::move(*device), Source::PortFile, file->path().string()};
         }
     }
+#ifdef _WIN32
+    return {port, "\\\\.\\" + PortName(port), Source::Default, {}};
+#else
     return {port, "/dev/ttyS" + std::to_string(port - 1), Source::Default, {}};
+#endif
 }
 
 PortFile LoadForChange(const std::filesystem::path& portFile) {
+#ifdef _WIN32
+    if (portFile.empty()) {
+        throw PortsError("Windows keeps no port file: COM1 to COM6 are its own ports",
+                         std::make_error_code(std::errc::not_supported));
+    }
+#endif
     if (portFile.empty()) {
         throw PortsError("there is no home folder to keep the port file in",
                          std::make_error_code(std::errc::no_such_file_or_directory));
@@ -115,6 +125,15 @@ PortChoice ParsePortChoice(std::string_view text) {
     if (text.starts_with('/')) {
         return {std::nullopt, std::string(text)};
     }
+#ifdef _WIN32
+    // A port beyond COM6 or a device by its Windows name: "COM12" or "\\.\COM12".
+    if (text.starts_with("\\\\")) {
+        return {std::nullopt, std::string(text)};
+    }
+    if (text.size() > 3 && (text.starts_with("COM") || text.starts_with("com"))) {
+        return {std::nullopt, "\\\\.\\" + std::string(text)};
+    }
+#endif
     throw PortsError("'" + std::string(text) +
                          "' is not a port: give COM1 to COM6 or a device path such as "
                          "/dev/ttyUSB0",

@@ -12,6 +12,7 @@
 #include "editor/Transfer.h"
 #include "editor/tests/FakeGbp.h"
 #include "logo/LogoBlock.h"
+#include "tests/support/Environment.h"
 #include "tests/support/ScriptedUserInterface.h"
 #include "tests/support/TempFolder.h"
 
@@ -54,7 +55,9 @@ std::vector<std::uint8_t> TwoLogos() {
 class TransferTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        // The user's data folder, on Linux and on Windows.
+        SetEnvironment("XDG_DATA_HOME", data.path().string());
+        SetEnvironment("LOCALAPPDATA", data.path().string());
         Fake() = FakeGbp{};
         Fake().events = &events;
         FormCreate(state);
@@ -63,7 +66,8 @@ protected:
     }
     void TearDown() override {
         Fake().events = nullptr;
-        unsetenv("XDG_DATA_HOME");
+        ClearEnvironment("XDG_DATA_HOME");
+        ClearEnvironment("LOCALAPPDATA");
     }
 
     std::filesystem::path backups() const { return data.path() / "vantrel" / "backups"; }
@@ -309,7 +313,7 @@ TEST_P(BackupFailureTest, StopsBeforeTheErase) {
     expected.insert(expected.end(),
                     {"caption Closing GBP mode ...", "EndGBPMode()", kTitleCaption});
     // The box names the file it could not write: a new one in the backup folder.
-    const std::string refused = "box Error: Cannot create file " + backups().string() + "/01-03-";
+    const std::string refused = "box Error: Cannot create file " + (backups() / "01-03-").string();
     for (std::string& event : events) {
         if (event.starts_with(refused)) {
             event = "box Error: Cannot create file";

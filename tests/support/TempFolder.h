@@ -1,7 +1,11 @@
 // A throw-away folder for one test.
 #pragma once
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <stdlib.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -17,11 +21,28 @@ namespace vantrel::testing {
 class TempFolder {
 public:
     TempFolder() {
+#ifdef _WIN32
+        // Windows has no mkdtemp: a new name in the system's temporary folder, made by us alone.
+        static unsigned serial = 0;
+        const auto base = std::filesystem::temp_directory_path();
+        for (unsigned attempt = 0; attempt < 1000 && m_path.empty(); ++attempt) {
+            const auto candidate = base / ("vantrel-test-" + std::to_string(::_getpid()) + "-" +
+                                           std::to_string(serial++));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) {
+                m_path = candidate;
+            }
+        }
+        if (m_path.empty()) {
+            throw std::runtime_error("cannot create a temporary folder");
+        }
+#else
         std::string name = "/tmp/vantrel-test-XXXXXX";
         if (::mkdtemp(name.data()) == nullptr) {
             throw std::runtime_error("cannot create a temporary folder");
         }
         m_path = name;
+#endif
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -38,8 +59,12 @@ public:
         fs::remove_all(m_path, ignored);
     }
 
-    const std::filesystem::path& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+    const std::filesystem::path& path() const {
+        return m_path;
+    }
+    std::string operator/(const std::string& name) const {
+        return (m_path / name).string();
+    }
 
     // Writes a fixture file into the folder; its full path.
     std::string write(const std::string& name, const Bytes& bytes) const {

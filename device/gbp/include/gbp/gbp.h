@@ -8,6 +8,9 @@
 #if defined(_WIN32)
 #if defined(GBP_BUILDING_LIBRARY)
 #define GBP_API __declspec(dllexport)
+#elif defined(GBP_STATIC)
+/* Linked with the functions themselves (a static build or a test double), not through a DLL. */
+#define GBP_API
 #else
 #define GBP_API __declspec(dllimport)
 #endif

@@ -1,0 +1,111 @@
+// Whole-file reads and replacing writes through the system's own calls (Windows handles in the
+// Windows build): contents, refusals with the user's wording, and nothing left behind.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "files/FileIo.h"
+#include "tests/support/TempFolder.h"
+
+namespace vantrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMaxBytes = 1 << 20;
+
+Bytes Read(const std::string& path) {
+    Bytes bytes;
+    const std::error_code error = ReadWholeFile(path, kMaxBytes, bytes);
+    EXPECT_FALSE(error) << path << ": " << error.message();
+    return bytes;
+}
+
+TEST(FileIo, ReplacesAndCreatesFilesLeavingNoTemporaryBehind) {
+    TempFolder folder;
+    const std::string path = folder / "01-03.sec";
+    const Bytes cases[] = {{1, 2, 3, 4, 5}, {9}, {}, Bytes(70000, 0xA5)};
+    for (const Bytes& bytes : cases) {
+        ASSERT_FALSE(ReplaceFileContents(path, bytes)) << bytes.size() << " bytes";
+        EXPECT_EQ(Read(path), bytes);
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"01-03.sec"});
+    }
+}
+
+// `path` in UTF-8: path::string() gives the ANSI code page on Windows.
+std::string Utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+TEST(FileIo, TakesUtf8NamesBeyondTheAnsiCodePage) {
+    TempFolder folder;
+    const std::string path = Utf8(folder.path()) + "/logo-\xC3\xA9\xE2\x82\xAC.sec";  // logo-é€
+    const Bytes bytes = {7, 7, 7};
+    ASSERT_FALSE(ReplaceFileContents(path, bytes));
+#ifdef _WIN32
+    // The name the system holds, spelt in UTF-16 independently of our conversion.
+    EXPECT_TRUE(fs::exists(folder.path() / L"logo-\u00E9\u20AC.sec"));
+#else
+    EXPECT_TRUE(fs::exists(folder.path() / u8"logo-\u00E9\u20AC.sec"));
+#endif
+    EXPECT_EQ(Read(path), bytes);
+
+    // A missing file in a folder that only UTF-8 spells is still told from a missing folder.
+    fs::create_directory(folder.path() / u8"dossier-\u00E9");
+    const struct {
+        std::string path;
+        const char* message;
+    } missing[] = {
+        {Utf8(folder.path()) + "/dossier-\xC3\xA9/missing.sec", "File not found"},
+        {Utf8(folder.path()) + "/absent-\xC3\xA9/missing.sec", "Invalid filename"},
+    };
+    for (const auto& c : missing) {
+        Bytes read;
+        const std::error_code error = ReadWholeFile(c.path, kMaxBytes, read);
+        EXPECT_EQ(IoErrorMessageFor(error, c.path), c.message) << c.path;
+    }
+}
+
+TEST(FileIo, RefusesWhatIsNoFileWithTheUsersMessage) {
+    TempFolder folder;
+    fs::create_directory(folder.path() / "folder");
+    const Bytes bytes = {1};
+    struct Case {
+        const char* name;
+        std::string path;
+        bool write;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"read a missing file", folder / "missing.sec", false, "File not found"},
+        {"read from a missing folder", folder / "no/such.sec", false, "Invalid filename"},
+        {"read a folder", folder / "folder", false, "File access denied"},
+        {"write into a missing folder", folder / "no/such.sec", true, "Invalid filename"},
+        {"write over a folder", folder / "folder", true, "File access denied"},
+    };
+    for (const Case& c : cases) {
+        Bytes read = {42};
+        const std::error_code error =
+            c.write ? ReplaceFileContents(c.path, bytes) : ReadWholeFile(c.path, kMaxBytes, read);
+        EXPECT_TRUE(error) << c.name;
+        EXPECT_EQ(IoErrorMessageFor(error, c.path), c.message) << c.name << ": " << error;
+        EXPECT_TRUE(read.empty() || c.write) << c.name << ": bytes left after a failed read";
+    }
+    EXPECT_TRUE(fs::is_directory(folder.path() / "folder"));
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"folder"});
+}
+
+TEST(FileIo, RefusesAFileLargerThanTheLimitBeforeReadingIt) {
+    TempFolder folder;
+    const std::string path = folder.write("big.sec", Bytes(101, 1));
+    Bytes bytes = {42};
+    EXPECT_EQ(ReadWholeFile(path, 100, bytes), SystemError(EFBIG));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(ReadWholeFile(path, 101, bytes), std::error_code());
+    EXPECT_EQ(bytes.size(), 101u);
+}
+
+}  // namespace
+}  // namespace vantrel::testing
