@@ -1,4 +1,6 @@
 // vantrel-cli: entry point.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,5 +9,5 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return vantrel::cli::RunCommandLine(args, std::cout, std::cerr);
+    return vantrel::cli::RunCommandLine(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
 }
