@@ -50,7 +50,7 @@ for f in usr/include/gbp/gbp.h usr/share/applications/vantrel.desktop \
 done
 for size in 16 24 32 48 64 128 256; do
     icon=$root/usr/share/icons/hicolor/${size}x$size/apps/vantrel.png
-    [ "$(od -An -tu1 -j16 -N8 "$icon" | awk '{ print $4 "x" $8 }')" = "${size}x$size" ] ||
+    [ "$(od -An -tu1 -j16 -N8 "$icon" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')" = "${size}x$size" ] ||
         fail "the ${size}x$size icon is missing or of another size"
 done
 
@@ -85,7 +85,7 @@ appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >/dev/n
     fail "appstreamcli refuses the packaged metadata"
 
 # lintian: no error. Its warnings and notes are printed for the record.
-lintian --allow-root --info "$debs"/*.deb > "$work/lintian.txt" 2>&1 || true
+lintian --allow-root "$debs"/*.deb > "$work/lintian.txt" 2>&1 || true
 cat "$work/lintian.txt"
 grep -q '^E: ' "$work/lintian.txt" && fail "lintian reports errors"
 echo "packages install and run"
