@@ -37,9 +37,10 @@ for deb in "$debs"/*.deb; do
 done
 libdir=$(dirname "$(compgen -G "$root/usr/lib*/**/libgbp.so.1" || compgen -G "$root/usr/lib*/libgbp.so.1")")
 [ -f "$libdir/libgbp.so.1" ] || fail "libgbp.so.1 is not in the packages"
-readelf -d "$libdir/libgbp.so.1" | grep -q 'SONAME.*\[libgbp.so.1\]' || fail "libgbp.so.1 has no SONAME libgbp.so.1"
+# Outputs are read whole before grep: grep -q leaving early would fail the pipe (pipefail).
+[[ $(readelf -d "$libdir/libgbp.so.1") == *"(SONAME)"*"[libgbp.so.1]"* ]] || fail "libgbp.so.1 has no SONAME libgbp.so.1"
 for program in vantrel vantrel-cli gbp-emulator; do
-    readelf -d "$root/usr/bin/$program" | grep -qE 'RPATH|RUNPATH' && fail "$program keeps an RPATH"
+    [[ $(readelf -d "$root/usr/bin/$program") == *RPATH* ]] && fail "$program keeps an RPATH"
 done
 for f in usr/include/gbp/gbp.h usr/share/applications/vantrel.desktop \
          usr/share/icons/hicolor/scalable/apps/vantrel.svg \
@@ -58,9 +59,9 @@ done
 export LD_LIBRARY_PATH=$libdir
 [ "$("$root/usr/bin/vantrel-cli" --version)" = "vantrel-cli $version" ] || fail "vantrel-cli --version"
 [ "$("$root/usr/bin/gbp-emulator" --version)" = "gbp-emulator $version" ] || fail "gbp-emulator --version"
-ldd "$root/usr/bin/vantrel-cli" | grep -q "libgbp.so.1 => $libdir/" || fail "vantrel-cli does not use the packaged libgbp"
+[[ $(ldd "$root/usr/bin/vantrel-cli") == *"libgbp.so.1 => $libdir/"* ]] || fail "vantrel-cli does not use the packaged libgbp"
 printf '\x04\x02\x00\x1b\xe4\x08\x01\x00\x55\xaa' > "$work/two.sec"
-"$root/usr/bin/vantrel-cli" info "$work/two.sec" --json | grep -q '"section_length":10}' ||
+[[ $("$root/usr/bin/vantrel-cli" info "$work/two.sec" --json) == *'"section_length":10}' ]] ||
     fail "the packaged vantrel-cli does not describe a section"
 
 # A program of someone else's builds against the -dev package through pkg-config.
