@@ -26,10 +26,12 @@ done
 compgen -G "$prefix/share/metainfo/*.metainfo.xml" >/dev/null || fail "the AppStream metadata is not installed"
 compgen -G "$prefix/lib*/libgbp.so*" >/dev/null || fail "the device library is not installed"
 # gbp.pc finds the prefix from its own place: any prefix works for code built against it.
-pc=$(compgen -G "$prefix/lib*/pkgconfig/gbp.pc" | head -n1) || fail "gbp.pc is not installed"
+pc=$(find "$prefix"/lib* -name gbp.pc -path '*/pkgconfig/*')
+[ -n "$pc" ] || fail "gbp.pc is not installed"
 if command -v pkg-config >/dev/null; then
     cflags=$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags gbp)
-    [ -e "${cflags#-I}/gbp/gbp.h" ] || fail "gbp.pc points at $cflags, which holds no gbp/gbp.h"
+    include=${cflags#-I}
+    [ -e "${include%% *}/gbp/gbp.h" ] || fail "gbp.pc points at $cflags, which holds no gbp/gbp.h"
 fi
 desktop-file-validate "$prefix/share/applications/vantrel.desktop" || fail "the desktop entry is not valid"
 
