@@ -73,22 +73,12 @@ LogoImage LogoFromImage(const QImage& image) {
         return {};
     }
     // Cut before converting, so that a huge clipboard image costs no more than a logo.
-    const QImage part = image
-                            .copy(0, 0, std::min(image.width(), kMaxLogoWidth),
-                                  std::min(image.height(), kMaxLogoHeight))
-                            .convertToFormat(QImage::Format_ARGB32);
+    const Picture part = FromImage(image.copy(0, 0, std::min(image.width(), kMaxLogoWidth),
+                                              std::min(image.height(), kMaxLogoHeight)));
     LogoImage logo(part.width(), part.height());
     for (int y = 0; y < logo.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(part.constScanLine(y));
         for (int x = 0; x < logo.width(); ++x) {
-            const QRgb rgba = line[x];
-            const int alpha = qAlpha(rgba);
-            const auto overWhite = [alpha](int channel) {
-                return static_cast<Color>((channel * alpha + 255 * (255 - alpha)) / 255);
-            };
-            const Color bgr =
-                overWhite(qRed(rgba)) | overWhite(qGreen(rgba)) << 8 | overWhite(qBlue(rgba)) << 16;
-            logo.set(x, y, NearestGrey(bgr));
+            logo.set(x, y, NearestGrey(part.pixel(x, y)));
         }
     }
     return logo;

@@ -8,11 +8,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QUrl>
 #include <utility>
 #include <vector>
 
 #include "app/ImportPictureDialog.h"
 #include "app/LogoEditorDialog.h"
+#include "editor/Backup.h"
 #include "editor/EditorState.h"
 
 namespace vantrel::app {
@@ -125,6 +127,22 @@ void AddPreview(QFileDialog& dialog) {
         });
 }
 
+// Puts the folder of Upload's backups among the side bar's places, after Qt's own, so that a
+// backup can be found and loaded; a backup goes back to the device with Load section, Upload.
+// Qt shows a place only once its folder exists.
+void AddBackupPlace(QFileDialog& dialog) {
+    const std::string folder = BackupFolder();
+    if (folder.empty()) {
+        return;
+    }
+    QList<QUrl> places = dialog.sidebarUrls();
+    const QUrl backups = QUrl::fromLocalFile(QFile::decodeName(folder.c_str()));
+    if (!places.contains(backups)) {
+        places.append(backups);
+        dialog.setSidebarUrls(places);
+    }
+}
+
 }  // namespace
 
 QtUserInterface::QtUserInterface(QWidget* window) : m_window(window) {}
@@ -154,11 +172,18 @@ QFileDialog& QtUserInterface::fileDialog(FileDialog dialog) {
     if (design.preview) {
         AddPreview(*slot);
     }
+    if (dialog == FileDialog::opensec || dialog == FileDialog::savesec) {
+        AddBackupPlace(*slot);
+    }
     return *slot;
 }
 
 std::optional<std::string> QtUserInterface::execute(FileDialog dialog) {
     QFileDialog& fileDialog = this->fileDialog(dialog);
+    if (dialog == FileDialog::opensec || dialog == FileDialog::savesec) {
+        // The first Upload of a run may have made the folder since the dialog was built.
+        AddBackupPlace(fileDialog);
+    }
     Remembered& remembered = m_remembered[Index(dialog)];
     // Restored by position: a shown entry such as "Section 01-03 (Logos)" ends in parentheses
     // of its own, which Qt would take for patterns when asked to find the entry by its text.

@@ -4,12 +4,14 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/WindowDialogs.h"
+#include "device/ports/SerialPorts.h"
 #include "editor/EditorState.h"
 #include "editor/UserInterface.h"
 
@@ -59,6 +61,13 @@ public:
     // The menu of a slot's frame, its actions named "importPictureAction", "pastePictureAction",
     // "copyLogoAction" and "editLogoAction".
     std::unique_ptr<QMenu> frameMenu(vantrel::LogoSlot slot);
+    // The port group's right-click menu: the serial ports this machine has, the one the selected
+    // COM name stands for now checked; choosing one keeps it for that COM name in the user's
+    // port file, as `vantrel-cli ports set` does. Its port actions are named "portAction".
+    std::unique_ptr<QMenu> portMenu();
+    // Where the port menu looks for ports and keeps the choice; tests point it at fake trees.
+    void setPortPlaces(const gbp::ports::SystemRoots& roots, const std::filesystem::path& portFile);
+
     // The slot whose frame holds `point` (in the window's coordinates), if any.
     static std::optional<vantrel::LogoSlot> FrameAt(const QPoint& point);
 
@@ -95,6 +104,8 @@ private:
     vantrel::UserInterface* m_ui;
     vantrel::app::WindowDialogs* m_dialogs;
     bool m_handlerRunning = false;
+    gbp::ports::SystemRoots m_systemRoots;
+    std::filesystem::path m_portFile;  // empty: the user's port file
 
     vantrel::app::ImageControl* m_startupImage = nullptr;   // Image1
     vantrel::app::ImageControl* m_shutdownImage = nullptr;  // Image2

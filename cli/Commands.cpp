@@ -13,7 +13,10 @@
 #include "cli/CliUserInterface.h"
 #include "cli/ConvertCommand.h"
 #include "cli/InfoJson.h"
+#include "cli/PortsCommand.h"
+#include "cli/StopSignals.h"
 #include "cli/TransferProgress.h"
+#include "device/ports/PortMap.h"
 #include "editor/PictureFiles.h"
 #include "editor/SectionFiles.h"
 #include "editor/Transfer.h"
@@ -30,8 +33,9 @@ constexpr const char* kUsage =
     "usage: vantrel-cli info SECTION [--json]\n"
     "       vantrel-cli pack OUT [--from SECTION] [--start PICTURE] [--shutdown PICTURE]\n"
     "       vantrel-cli unpack SECTION [--start OUT.bmp|-] [--shutdown OUT.bmp|-]\n"
-    "       vantrel-cli download --port COMn [-q|--quiet] OUT|-\n"
-    "       vantrel-cli upload --port COMn [-q|--quiet] SECTION\n"
+    "       vantrel-cli download --port COMn|DEVICE [-q|--quiet] OUT|-\n"
+    "       vantrel-cli upload --port COMn|DEVICE [-q|--quiet] [--no-backup] SECTION\n"
+    "       vantrel-cli ports [set COMn DEVICE | unset COMn]\n"
     "       vantrel-cli convert PICTURE OUT.bmp [--fit|--fill|--stretch] [--size WxH]\n"
     "                 [--dither auto|floyd-steinberg|atkinson|ordered|none]\n"
     "                 [--brightness N] [--contrast N] [--invert]\n"
@@ -55,15 +59,27 @@ constexpr const char* kHelp =
     "                     vantrel-cli unpack 01-03.sec --start boot.bmp --shutdown bye.bmp\n"
     "  download         read the logo section from the device into a section file\n"
     "                     vantrel-cli download --port COM4 01-03.sec\n"
-    "  upload           write a section file into the device (erases the entry first)\n"
+    "  upload           write a section file into the device (erases the entry first); a\n"
+    "                   section whose logo blocks fail their header test is refused. First\n"
+    "                   the device's section is kept in the backup folder\n"
+    "                   $XDG_DATA_HOME/vantrel/backups (~/.local/share/vantrel/backups) and\n"
+    "                   its file named; --no-backup skips that. To restore one, upload it.\n"
+    "                   SIGINT, SIGTERM and SIGHUP wait until the write has ended.\n"
     "                     vantrel-cli upload --port COM4 01-03.sec\n"
     "  convert          make any picture (PNG, JPEG, GIF, BMP, WebP, TIFF) a four-grey logo\n"
     "                   BMP that pack and Load BMP take as it is: scaled to fit 96 x 92 (or\n"
     "                   --fill, --stretch, --size WxH), greys by luminance, dithered\n"
     "                     vantrel-cli convert photo.jpg boot.bmp --fill\n"
     "\n"
-    "Ports COM1 to COM6 map to /dev/ttyS0 to /dev/ttyS5, or to the device named by the\n"
-    "environment variable GBP_COMn (for example GBP_COM4=/dev/ttyUSB0).\n"
+    "  ports            list this machine's serial ports and the device each of COM1 to COM6\n"
+    "                   stands for; 'ports set COM4 /dev/ttyUSB0' keeps that choice in the port\n"
+    "                   file, 'ports unset COM4' drops it\n"
+    "                     vantrel-cli ports set COM4 /dev/ttyUSB0\n"
+    "\n"
+    "--port takes COM1 to COM6 or a device path (--port /dev/ttyUSB0). COMn stands for the\n"
+    "device named by the environment variable GBP_COMn when it is set, else by the line COMn=...\n"
+    "of the port file $XDG_CONFIG_HOME/gbp/ports.conf (~/.config/gbp/ports.conf), else\n"
+    "/dev/ttyS0 to /dev/ttyS5. When a port fails, a second line says which device and why.\n"
     "\n"
     "An output file named - is standard output: download's section, or one of unpack's\n"
     "pictures. While download and upload run, standard error shows each step and then the\n"
@@ -71,7 +87,8 @@ constexpr const char* kHelp =
     "\n"
     "Messages go to standard error, one line each, as the window would show them.\n"
     "Exit status: 0 done; 1 done, but a logo block failed its header test (\"Invalid format !\");\n"
-    "2 an error stopped the command (no output file was created or changed); 64 wrong usage.\n";
+    "2 an error stopped the command (no output file was created or changed); 64 wrong usage;\n"
+    "129, 130, 143 an upload was stopped by SIGHUP, SIGINT, SIGTERM once its write ended.\n";
 
 struct CommandLine {
     std::string command;
@@ -96,17 +113,17 @@ const std::map<std::string, std::vector<std::string>> kCommandOptions = {
     {"upload", {"--port"}},
 };
 
-// The options each command takes without a value; -q stands for --quiet.
+// The options that take no value; -q stands for --quiet.
 const std::map<std::string, std::vector<std::string>> kCommandFlags = {
     {"info", {"--json"}},
     {"download", {"--quiet"}},
-    {"upload", {"--quiet"}},
+    {"upload", {"--quiet", "--no-backup"}},
 };
 
-bool IsFlagOf(const std::string& command, const std::string& flag) {
+bool IsFlag(const std::string& command, const std::string& arg) {
     const auto flags = kCommandFlags.find(command);
     return flags != kCommandFlags.end() &&
-           std::find(flags->second.begin(), flags->second.end(), flag) != flags->second.end();
+           std::find(flags->second.begin(), flags->second.end(), arg) != flags->second.end();
 }
 
 CommandLine Parse(std::span<const std::string> args) {
@@ -117,24 +134,29 @@ CommandLine Parse(std::span<const std::string> args) {
         throw UsageError{"unknown command '" + line.command + "'"};
     }
     for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i] == "-q" ? std::string("--quiet") : args[i];
-        if (IsFlagOf(line.command, arg)) {
-            if (!line.flags.insert(arg).second) {
-                throw UsageError{"option '" + arg + "' given twice"};
+        const std::string word = args[i] == "-q" ? std::string("--quiet") : args[i];
+        if (IsFlag(line.command, word)) {
+            if (!line.flags.insert(word).second) {
+                throw UsageError{"option '" + word + "' given twice"};
             }
-        } else if (arg.size() > 1 && arg[0] == '-') {
+        } else if (word.size() > 1 && word[0] == '-') {
+            // "--port=COM4" is "--port COM4".
+            const std::size_t equals = word.find('=');
+            const std::string arg = word.substr(0, equals);
             const auto& allowed = known->second;
             if (std::find(allowed.begin(), allowed.end(), arg) == allowed.end()) {
                 throw UsageError{"unknown option '" + arg + "' for " + line.command};
             }
-            if (i + 1 >= args.size()) {
+            if (equals == std::string::npos && i + 1 >= args.size()) {
                 throw UsageError{"option '" + arg + "' needs a value"};
             }
-            if (!line.options.emplace(arg, args[++i]).second) {
+            const std::string value =
+                equals == std::string::npos ? args[++i] : word.substr(equals + 1);
+            if (!line.options.emplace(arg, value).second) {
                 throw UsageError{"option '" + arg + "' given twice"};
             }
         } else {
-            line.operands.push_back(arg);
+            line.operands.push_back(word);
         }
     }
     if (line.operands.size() != 1) {
@@ -148,19 +170,22 @@ std::optional<std::string> Option(const CommandLine& line, const std::string& na
     return it == line.options.end() ? std::nullopt : std::optional(it->second);
 }
 
-// "COM1" to "COM6", in any letter case, as the window's port selector offers them.
-std::uint8_t ParsePort(const CommandLine& line) {
+// "COM1" to "COM6" in any letter case, as the window's port selector offers them, or the path of
+// a serial device.
+DevicePort ParsePort(const CommandLine& line) {
     const std::optional<std::string> port = Option(line, "--port");
     if (!port) {
-        throw UsageError{line.command + " needs --port COMn"};
+        throw UsageError{line.command + " needs --port COMn or --port DEVICE"};
     }
-    std::string upper = *port;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (upper.size() != 4 || upper.compare(0, 3, "COM") != 0 || upper[3] < '1' || upper[3] > '6') {
-        throw UsageError{"unknown port '" + *port + "': use COM1 to COM6"};
+    try {
+        const gbp::ports::PortChoice choice = gbp::ports::ParsePortChoice(*port);
+        if (choice.port) {
+            return DevicePort(static_cast<std::uint8_t>(*choice.port));
+        }
+        return DevicePort::Device(choice.device);
+    } catch (const gbp::ports::PortsError&) {
+        throw UsageError{"unknown port '" + *port + "': use COM1 to COM6 or a device path"};
     }
-    return static_cast<std::uint8_t>(upper[3] - '0');
 }
 
 // One run of a command: a freshly started editor, and the record of what went wrong.
@@ -289,7 +314,7 @@ int Unpack(const CommandLine& line, std::ostream& out, std::ostream& err) {
 }
 
 int Download(const CommandLine& line, std::ostream& out, std::ostream& err, bool errIsTerminal) {
-    const std::uint8_t port = ParsePort(line);
+    const DevicePort port = ParsePort(line);
     TransferProgress progress(err, errIsTerminal && !line.flags.contains("--quiet"));
     Session session(err, &progress);
     EditorState& state = session.state();
@@ -312,7 +337,7 @@ int Download(const CommandLine& line, std::ostream& out, std::ostream& err, bool
 }
 
 int Upload(const CommandLine& line, std::ostream& err, bool errIsTerminal) {
-    const std::uint8_t port = ParsePort(line);
+    const DevicePort port = ParsePort(line);
     TransferProgress progress(err, errIsTerminal && !line.flags.contains("--quiet"));
     Session session(err, &progress);
     EditorState& state = session.state();
@@ -320,7 +345,27 @@ int Upload(const CommandLine& line, std::ostream& err, bool errIsTerminal) {
     if (!session.run([&] { LoadSection(state, line.operands[0]); })) {
         return kExitFailed;
     }
-    if (!session.run([&] { vantrel::Upload(state, ui, port); })) {
+    StopSignalDeferral deferral;
+    UploadOptions options;
+    options.backup = !line.flags.contains("--no-backup");
+    options.beforeErase = [&](const std::string& backupPath) {
+        if (!backupPath.empty()) {
+            ui.report("backup of the device's section: " + backupPath);
+        }
+        deferral.begin();
+    };
+    options.afterWrite = [&] { deferral.end(); };
+    UploadResult result;
+    const bool uploaded = session.run([&] { result = vantrel::Upload(state, ui, port, options); });
+    if (result.erased && !result.written && !result.backupPath.empty()) {
+        ui.report("the device's previous section is in " + result.backupPath);
+    }
+    if (const int signal = deferral.received(); signal != 0) {
+        ui.report(std::string(StopSignalName(signal)) +
+                  " received during the upload; stopped once its write had ended");
+        return 128 + signal;
+    }
+    if (!uploaded) {
         return kExitFailed;
     }
     progress.finished(state.sectionLength(), "written");
@@ -349,6 +394,9 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
     }
     if (args[0] == "convert") {
         return RunConvertCommand(args.subspan(1), err);
+    }
+    if (args[0] == "ports") {
+        return RunPortsCommand(args.subspan(1), out, err);
     }
     try {
         const CommandLine line = Parse(args);

@@ -104,7 +104,7 @@ ConvertLine Parse(std::span<const std::string> args) {
             const auto method = convert::DitherMethodNamed(name);
             if (!method) {
                 throw UsageError{"unknown dither '" + name +
-                                 "': use floyd-steinberg, atkinson, ordered or none"};
+                                 "': use auto, floyd-steinberg, atkinson, ordered or none"};
             }
             line.options.dither = *method;
         } else if (arg == "--brightness" || arg == "--contrast") {

@@ -9,7 +9,8 @@ namespace vantrel::cli {
 
 inline constexpr const char* kConvertUsage =
     "usage: vantrel-cli convert PICTURE OUT.bmp [--fit|--fill|--stretch] [--size WxH]\n"
-    "         [--dither floyd-steinberg|atkinson|ordered|none] [--brightness N] [--contrast N]\n"
+    "         [--dither auto|floyd-steinberg|atkinson|ordered|none] [--brightness N] [--contrast "
+    "N]\n"
     "         [--invert]\n";
 
 // Runs `convert` on its words (those after "convert"): reads PICTURE (PNG, JPEG, GIF, BMP,

@@ -167,12 +167,13 @@ std::optional<DitherMethod> DitherMethodNamed(std::string_view name) {
 std::vector<std::uint8_t> QuantiseToPalette(const GreyPlane& plane, DitherMethod method) {
     switch (method) {
         case DitherMethod::Auto: {
+            const SeenComparison seen(plane);
             std::vector<std::uint8_t> best;
             double bestSimilarity = 0;
             for (const LightScale scale : kAutoScales) {
                 std::vector<std::uint8_t> indexes = Diffuse(plane, kFloydSteinberg, scale);
                 // Strictly better only, so that ties keep the earlier scale.
-                if (const double similarity = SeenSimilarity(plane, indexes);
+                if (const double similarity = seen.similarity(indexes);
                     best.empty() || similarity > bestSimilarity) {
                     best = std::move(indexes);
                     bestSimilarity = similarity;

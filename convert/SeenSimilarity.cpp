@@ -25,34 +25,37 @@ std::vector<double> GaussianKernel(double sigma, int radius) {
     return kernel;
 }
 
-// Separable filtering with edge pixels repeated outward.
+// Separable filtering with edge pixels repeated outward: each row, then each column, is copied
+// into a padded line so that the inner loop needs no bounds.
 Plane Filter(const Plane& in, int width, int height, const std::vector<double>& kernel) {
-    const int radius = static_cast<int>(kernel.size() / 2);
-    const auto at = [width](int x, int y) {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-               static_cast<std::size_t>(x);
+    const std::size_t radius = kernel.size() / 2;
+    const auto w = static_cast<std::size_t>(width);
+    const auto h = static_cast<std::size_t>(height);
+    std::vector<double> line(std::max(w, h) + 2 * radius);
+    const auto convolve = [&](std::size_t length, const auto& read, const auto& write) {
+        for (std::size_t i = 0; i < length + 2 * radius; ++i) {
+            const std::size_t source = i < radius ? 0 : std::min(i - radius, length - 1);
+            line[i] = read(source);
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            double sum = 0;
+            for (std::size_t k = 0; k < kernel.size(); ++k) {
+                sum += kernel[k] * line[i + k];
+            }
+            write(i, sum);
+        }
     };
     Plane across(in.size());
-    Plane out(in.size());
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            double sum = 0;
-            for (int k = -radius; k <= radius; ++k) {
-                sum += kernel[static_cast<std::size_t>(k + radius)] *
-                       in[at(std::clamp(x + k, 0, width - 1), y)];
-            }
-            across[at(x, y)] = sum;
-        }
+    for (std::size_t y = 0; y < h; ++y) {
+        convolve(
+            w, [&](std::size_t x) { return in[y * w + x]; },
+            [&](std::size_t x, double v) { across[y * w + x] = v; });
     }
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            double sum = 0;
-            for (int k = -radius; k <= radius; ++k) {
-                sum += kernel[static_cast<std::size_t>(k + radius)] *
-                       across[at(x, std::clamp(y + k, 0, height - 1))];
-            }
-            out[at(x, y)] = sum;
-        }
+    Plane out(in.size());
+    for (std::size_t x = 0; x < w; ++x) {
+        convolve(
+            h, [&](std::size_t y) { return across[y * w + x]; },
+            [&](std::size_t y, double v) { out[y * w + x] = v; });
     }
     return out;
 }
@@ -67,43 +70,53 @@ Plane Seen(Plane light, int width, int height) {
     return seen;
 }
 
+const std::vector<double>& Window() {
+    static const std::vector<double> window = GaussianKernel(1.5, 5);
+    return window;
+}
+
 }  // namespace
 
-double SeenSimilarity(const GreyPlane& picture, const std::vector<std::uint8_t>& indexes) {
-    const int width = picture.width;
-    const int height = picture.height;
-    Plane light(picture.values.begin(), picture.values.end());
-    Plane logo(indexes.size());
+SeenComparison::SeenComparison(const GreyPlane& picture)
+    : m_width(picture.width), m_height(picture.height) {
+    m_seen = Seen(Plane(picture.values.begin(), picture.values.end()), m_width, m_height);
+    Plane squares(m_seen.size());
+    for (std::size_t i = 0; i < m_seen.size(); ++i) {
+        squares[i] = m_seen[i] * m_seen[i];
+    }
+    m_mean = Filter(m_seen, m_width, m_height, Window());
+    m_meanOfSquares = Filter(squares, m_width, m_height, Window());
+}
+
+double SeenComparison::similarity(const std::vector<std::uint8_t>& indexes) const {
+    Plane logo(m_seen.size());
     for (std::size_t i = 0; i < indexes.size() && i < logo.size(); ++i) {
         logo[i] = kPaletteLight[indexes[i] & 3];
     }
-    const Plane x = Seen(std::move(logo), width, height);
-    const Plane y = Seen(std::move(light), width, height);
-
-    static const std::vector<double> kWindow = GaussianKernel(1.5, 5);
-    Plane xx(x.size()), yy(x.size()), xy(x.size());
+    const Plane x = Seen(std::move(logo), m_width, m_height);
+    Plane xx(x.size()), xy(x.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
         xx[i] = x[i] * x[i];
-        yy[i] = y[i] * y[i];
-        xy[i] = x[i] * y[i];
+        xy[i] = x[i] * m_seen[i];
     }
-    const Plane mx = Filter(x, width, height, kWindow);
-    const Plane my = Filter(y, width, height, kWindow);
-    const Plane mxx = Filter(xx, width, height, kWindow);
-    const Plane myy = Filter(yy, width, height, kWindow);
-    const Plane mxy = Filter(xy, width, height, kWindow);
+    const Plane mx = Filter(x, m_width, m_height, Window());
+    const Plane mxx = Filter(xx, m_width, m_height, Window());
+    const Plane mxy = Filter(xy, m_width, m_height, Window());
+    const Plane& my = m_mean;
+    const Plane& myy = m_meanOfSquares;
 
     constexpr double kC1 = 0.01 * 0.01;
     constexpr double kC2 = 0.03 * 0.03;
     constexpr int kMargin = 5;  // the window's radius
-    const bool inner = width > 2 * kMargin && height > 2 * kMargin;
+    const bool inner = m_width > 2 * kMargin && m_height > 2 * kMargin;
     const int margin = inner ? kMargin : 0;
     double sum = 0;
     int count = 0;
-    for (int row = margin; row < height - margin; ++row) {
-        for (int col = margin; col < width - margin; ++col) {
-            const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                                  static_cast<std::size_t>(col);
+    for (int row = margin; row < m_height - margin; ++row) {
+        for (int col = margin; col < m_width - margin; ++col) {
+            const std::size_t i =
+                static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) +
+                static_cast<std::size_t>(col);
             const double vx = mxx[i] - mx[i] * mx[i];
             const double vy = myy[i] - my[i] * my[i];
             const double cxy = mxy[i] - mx[i] * my[i];
@@ -113,6 +126,10 @@ double SeenSimilarity(const GreyPlane& picture, const std::vector<std::uint8_t>&
         }
     }
     return count == 0 ? 1.0 : sum / count;
+}
+
+double SeenSimilarity(const GreyPlane& picture, const std::vector<std::uint8_t>& indexes) {
+    return SeenComparison(picture).similarity(indexes);
 }
 
 }  // namespace vantrel::convert

@@ -18,4 +18,18 @@ namespace vantrel::convert {
 // identical; higher is more alike.
 double SeenSimilarity(const GreyPlane& picture, const std::vector<std::uint8_t>& indexes);
 
+// SeenSimilarity against one picture for many candidate logos, its side of the work done once.
+class SeenComparison {
+public:
+    explicit SeenComparison(const GreyPlane& picture);
+    double similarity(const std::vector<std::uint8_t>& indexes) const;
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<double> m_seen;           // the picture blurred and encoded
+    std::vector<double> m_mean;           // its window means
+    std::vector<double> m_meanOfSquares;  // and window means of its squares
+};
+
 }  // namespace vantrel::convert

@@ -122,6 +122,100 @@ def wmf_seeds():
     return {"plain.wmf": plain + records, "placeable.wmf": placeable + plain + records}
 
 
+# Pictures for the converter ------------------------------------------------------------------
+
+def be32(v):
+    return struct.pack(">I", v)
+
+
+def png(width, height, color_type, rows):
+    """A PNG of 8-bit samples; `rows` are the raw rows, each with its filter byte."""
+    def chunk(kind, data):
+        return be32(len(data)) + kind + data + be32(zlib.crc32(kind + data))
+    header = be32(width) + be32(height) + bytes([8, color_type, 0, 0, 0])
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def gif(width, height):
+    """A GIF of two colours whose LZW data is one clear code, one pixel index per code, end."""
+    screen = b"GIF89a" + le16(width) + le16(height) + bytes([0x80, 0, 0]) + bytes(
+        [0, 0, 0, 255, 255, 255])
+    control = bytes([0x21, 0xF9, 4, 1, 0, 0, 1, 0])  # index 1 transparent
+    image = b"," + le16(0) + le16(0) + le16(width) + le16(height) + bytes([0])
+    # Minimum code size 2: codes of 3 bits, kept at 3 by a clear code (4) before every second
+    # pixel; 5 ends the data. Pixels alternate 0 and 1.
+    codes = []
+    for i in range(width * height):
+        codes += ([4] if i % 2 == 0 else []) + [(i + i // width) % 2]
+    codes.append(5)
+    bits, count, data = 0, 0, bytearray()
+    for code in codes:
+        bits |= code << count
+        count += 3
+        while count >= 8:
+            data.append(bits & 0xFF)
+            bits >>= 8
+            count -= 8
+    if count:
+        data.append(bits)
+    return screen + control + image + bytes([2, len(data)]) + bytes(data) + b"\0;"
+
+
+def tiff(width, height):
+    """An uncompressed little-endian RGB TIFF, 8 bits a sample, one strip."""
+    pixels = bytes((x * 40 + y * 7 + c * 90) & 0xFF for y in range(height)
+                   for x in range(width) for c in range(3))
+    entries = [(256, 3, 1, width), (257, 3, 1, height), (258, 3, 3, 8 + 2 + 12 * 11 + 4),
+               (259, 3, 1, 1), (262, 3, 1, 2), (273, 4, 1, 0), (277, 3, 1, 3),
+               (278, 3, 1, height), (279, 4, 1, len(pixels)), (284, 3, 1, 1)]
+    ifd_size = 2 + 12 * len(entries) + 4
+    bits_at = 8 + ifd_size
+    strip_at = bits_at + 6
+    out = b"II*\0" + le32(8) + le16(len(entries))
+    for tag, kind, count, value in entries:
+        if tag == 258:
+            value = bits_at
+        if tag == 273:
+            value = strip_at
+        field = le16(value) + le16(0) if kind == 3 and count == 1 else le32(value)
+        out += le16(tag) + le16(kind) + le32(count) + field
+    return out + le32(0) + le16(8) * 3 + pixels
+
+
+# Made by ImageMagick from an 8 x 8 gradient: a baseline JPEG, a lossless and a lossy WebP.
+JPEG_8X8 = bytes.fromhex(
+    "ffd8ffe000104a46494600010100000100010000ffdb004300100b0c0e0c0a100e0d0e1211101318281a18"
+    "1616183123251d283a333d3c3933383740485c4e404457453738506d51575f626768673e4d71797064785c"
+    "656763ffdb0043011112121815182f1a1a2f634238426363636363636363636363636363636363636363"
+    "636363636363636363636363636363636363636363636363636363636363ffc0001108000800080301220002"
+    "1101031101ffc4001500010100000000000000000000000000000006ffc40016100101010000000000000000"
+    "0000000000001461ffc4001501010100000000000000000000000000000406ffc40018110003010100000000"
+    "00000000000000000004155152ffda000c03010002110311003f0099ab4052cb5b915458d3ffd9")
+WEBP_LOSSLESS_8X8 = bytes.fromhex(
+    "524946464c000000574542505650384c3f0000002f07c001003f001084ff6d130281140ed30281c49ff15c9e"
+    "7f82499a6a3b4607e7830121245b492185145248218514f2b7d88be87f7cbceae254bb5a98d50000")
+WEBP_LOSSY_8X8 = bytes.fromhex(
+    "524946463e0000005745425056503820320000003002009d012a0800080004006825a802746b80fe0005bb59"
+    "785800fed9c276de7ea8bfdd2abffa27d20fdadcfd4dacc80000")
+
+
+def convert_seeds():
+    rgba_rows = b"".join(b"\0" + bytes((x * 30, y * 50, 200, 255 if x else 0) [c]
+                                       for x in range(6) for c in range(4)) for y in range(4))
+    grey_rows = b"".join(b"\0" + bytes((x * 20 + y) & 0xFF for x in range(12)) for y in range(3))
+    return {
+        "rgba.png": png(6, 4, 6, rgba_rows),
+        "grey.png": png(12, 3, 0, grey_rows),
+        "two-colour.gif": gif(5, 3),
+        "rgb.tif": tiff(4, 3),
+        "gradient.jpg": JPEG_8X8,
+        "lossless.webp": WEBP_LOSSLESS_8X8,
+        "lossy.webp": WEBP_LOSSY_8X8,
+        "rgb-24bit.bmp": bmp(3, 2, 24, rows(3, 2, 24, 0x40), top_down=True),
+    }
+
+
 # The device link ------------------------------------------------------------------------------
 
 def answer(status, payload=b""):
@@ -179,6 +273,7 @@ def main():
         "fuzz_picture_ico": icon_seeds(),
         "fuzz_picture_emf": emf_seeds(),
         "fuzz_picture_wmf": wmf_seeds(),
+        "fuzz_convert_picture": convert_seeds(),
         "fuzz_host_link": host_link_seeds(),
         "fuzz_emulator_link": emulator_link_seeds(),
     }

@@ -16,7 +16,7 @@ fi
 
 python3 "$here/make_seeds.py" "$work/seeds"
 # Section files may be a little longer than the section buffer; the rest stay small.
-max_len() { case $1 in fuzz_section_file) echo 66000 ;; fuzz_picture_*) echo 8192 ;; *) echo 16384 ;; esac; }
+max_len() { case $1 in fuzz_section_file) echo 66000 ;; fuzz_picture_* | fuzz_convert_picture) echo 8192 ;; *) echo 16384 ;; esac; }
 
 status=0
 printf '%-22s %12s %8s %6s %s\n' target executions exec/s cov findings > "$work/summary.txt"

@@ -2,9 +2,12 @@
 // buttons, with their status texts in the title and the logos drawn in the frames.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <string>
@@ -36,6 +39,8 @@ protected:
         ASSERT_TRUE(said.startsWith("gbp-emulator: serving on ")) << said.toStdString();
         // The device library's own setting: where COM4 is on this system.
         ::setenv("GBP_COM4", link.toLocal8Bit().constData(), 1);
+        ::setenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toLocal8Bit().constData(),
+                 1);
         form = std::make_unique<TForm1>();
         testing::Script(*form, ui);
         QObject::connect(form.get(), &QWidget::windowTitleChanged, form.get(),
@@ -44,6 +49,7 @@ protected:
 
     void TearDown() override {
         ::unsetenv("GBP_COM4");
+        ::unsetenv("XDG_DATA_HOME");
         emulator.terminate();
         emulator.waitForFinished(5000);
     }
@@ -75,16 +81,32 @@ TEST_F(WindowWithDevice, DownloadShowsEachStepThenBothLogos) {
               logo.convertToFormat(QImage::Format_RGB32));
 }
 
-TEST_F(WindowWithDevice, UploadAfterDownloadWritesTheSameSection) {
+TEST_F(WindowWithDevice, UploadKeepsTheDeviceSectionThenWritesTheWindowOne) {
     testing::Find<QPushButton>(*form, "Button11")->click();
     const EditorState downloaded = form->state();
+    QFile entry(folder.filePath(QStringLiteral("store/01-03.bin")));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QByteArray sample = entry.readAll();
+    entry.close();
     titles.clear();
 
     testing::Find<QPushButton>(*form, "Button12")->click();
     EXPECT_TRUE(ui.boxes().empty());
-    EXPECT_EQ(titles, (std::vector<std::string>{"Initializing GBP mode ...",
-                                                "Erasing NVM entry ...", "Writing NVM entry ...",
-                                                "Closing GBP mode ...", "Vantrel 1.1"}));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Initializing GBP mode ...", "Reading NVM entry ...",
+                                        "Erasing NVM entry ...", "Writing NVM entry ...",
+                                        "Closing GBP mode ...", "Vantrel 1.1"}));
+    const QDir backups(folder.filePath(QStringLiteral("data/vantrel/backups")));
+    const QStringList files = backups.entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^01-03-\\d{8}-\\d{6}\\.sec$"))
+                    .match(files[0])
+                    .hasMatch())
+        << files[0].toStdString();
+    QFile backup(backups.filePath(files[0]));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), sample);
+
     testing::Find<QPushButton>(*form, "Button11")->click();
     EXPECT_EQ(form->state().section, downloaded.section);
     EXPECT_EQ(form->state().images, downloaded.images);

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -118,6 +120,20 @@ TEST_F(QtDialogs, FiltersMatchTheirPatterns) {
         }
         EXPECT_EQ(matched, c.matches) << filter.toStdString();
     }
+}
+
+TEST_F(QtDialogs, SectionDialogsAddTheBackupFolderToQtsPlaces) {
+    const QString backups = inFolder("data/vantrel/backups");
+    ASSERT_TRUE(QDir().mkpath(backups));
+    ::setenv("XDG_DATA_HOME", inFolder("data").toLocal8Bit().constData(), 1);
+    QtUserInterface fresh(&window);
+    const QList<QUrl> defaults = fresh.fileDialog(FileDialog::openpic).sidebarUrls();
+    for (FileDialog which : {FileDialog::opensec, FileDialog::savesec}) {
+        QList<QUrl> expected = defaults;
+        expected.append(QUrl::fromLocalFile(backups));
+        EXPECT_EQ(fresh.fileDialog(which).sidebarUrls(), expected);
+    }
+    ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(QtDialogs, PictureDialogsPreviewTheFileUnderTheCursor) {

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "app/tests/StartWindowProbes.h"
 
@@ -53,64 +55,123 @@ std::optional<QPoint> FindWindow(const QImage& screen) {
     return std::nullopt;
 }
 
-TEST(Screenshot, WindowIsCentredAndDrawnOnARealXServer) {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString capture = QStandardPaths::findExecutable(QStringLiteral("import"));
-    if (xvfb.isEmpty() || capture.isEmpty()) {
-        GTEST_SKIP() << "needs Xvfb and ImageMagick's import";
+// Xvfb on a display of its own, Vantrel on it, and captures of the whole screen.
+class XSession {
+public:
+    // False, with the reason in `why`, when the tools are missing.
+    bool start(std::string& why) {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        m_capture = QStandardPaths::findExecutable(QStringLiteral("import"));
+        if (xvfb.isEmpty() || m_capture.isEmpty()) {
+            why = "needs Xvfb and ImageMagick's import";
+            return false;
+        }
+        // Xvfb picks a free display itself and writes its number to standard output.
+        m_server.process.start(
+            xvfb,
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+             QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_server.process.waitForStarted(5000)) {
+            why = "Xvfb did not start";
+            return false;
+        }
+        QByteArray number;
+        while (!number.contains('\n') && m_server.process.waitForReadyRead(10000)) {
+            number += m_server.process.readAllStandardOutput();
+        }
+        if (!number.contains('\n')) {
+            why = "Xvfb gave no display number";
+            return false;
+        }
+        m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        m_environment.insert(QStringLiteral("DISPLAY"), m_display);
+
+        m_vantrel.process.setProcessEnvironment(m_environment);
+        m_vantrel.process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_vantrel.process.start(QStringLiteral(VANTREL_PROGRAM), {});
+        if (!m_vantrel.process.waitForStarted(5000)) {
+            why = "Vantrel did not start";
+            return false;
+        }
+        return true;
     }
 
-    // Xvfb picks a free display itself and writes its number to standard output.
-    Running server;
-    server.process.start(
-        xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-               QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(server.process.waitForStarted(5000));
-    QByteArray number;
-    while (!number.contains('\n') && server.process.waitForReadyRead(10000)) {
-        number += server.process.readAllStandardOutput();
-    }
-    ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
-    const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    bool running() const { return m_vantrel.process.state() == QProcess::Running; }
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    Running vantrel;
-    vantrel.process.setProcessEnvironment(environment);
-    vantrel.process.setProcessChannelMode(QProcess::ForwardedChannels);
-    vantrel.process.start(QStringLiteral(VANTREL_PROGRAM), {});
-    ASSERT_TRUE(vantrel.process.waitForStarted(5000));
-
-    const QString shotPath = QDir(QStringLiteral(VANTREL_SCREENSHOT_DIR))
-                                 .filePath(QStringLiteral("vantrel-screenshot.png"));
-    QImage screen;
-    std::optional<QPoint> origin;
-    std::optional<QPoint> previous;
-    // Capture until the window has been painted and two captures in a row agree on where it is
-    // (a capture may catch a frame that is still being drawn).
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QThread::msleep(100);
-        ASSERT_EQ(vantrel.process.state(), QProcess::Running) << "Vantrel ended early";
+    // A capture of the whole screen, kept at `path`; a null image when it failed.
+    QImage capture(const QString& path) const {
+        QImage screen;
         const int status = QProcess::execute(
-            capture, {QStringLiteral("-display"), display, QStringLiteral("-window"),
-                      QStringLiteral("root"), QStringLiteral("png:") + shotPath});
-        if (status != 0 || !screen.load(shotPath)) {
-            continue;
+            m_capture, {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
+                        QStringLiteral("root"), QStringLiteral("png:") + path});
+        if (status != 0 || !screen.load(path)) {
+            return {};
         }
-        previous = origin;
-        origin = FindWindow(screen);
-        if (origin && previous == origin) {
-            break;
-        }
+        return screen;
     }
-    ASSERT_TRUE(origin.has_value() && previous == origin)
+
+    // Captures until the window has been painted and two captures in a row agree on where it
+    // is (a capture may catch a frame that is still being drawn). The last capture and the
+    // window's place, if found.
+    std::pair<QImage, std::optional<QPoint>> findWindow(const QString& path) const {
+        QImage screen;
+        std::optional<QPoint> origin;
+        std::optional<QPoint> previous;
+        for (int attempt = 0; attempt < 100 && running(); ++attempt) {
+            QThread::msleep(100);
+            screen = capture(path);
+            if (screen.isNull()) {
+                continue;
+            }
+            previous = origin;
+            origin = FindWindow(screen);
+            if (origin && previous == origin) {
+                return {screen, origin};
+            }
+        }
+        return {screen, std::nullopt};
+    }
+
+    // Runs xdotool on the display; false when it failed or is missing.
+    bool xdotool(const QStringList& arguments) const {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (program.isEmpty()) {
+            return false;
+        }
+        QProcess tool;
+        tool.setProcessEnvironment(m_environment);
+        tool.start(program, arguments);
+        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
+               tool.exitCode() == 0;
+    }
+
+private:
+    Running m_server;
+    Running m_vantrel;
+    QString m_capture;
+    QString m_display;
+    QProcessEnvironment m_environment;
+};
+
+QString InBuildFolder(const char* name) {
+    return QDir(QStringLiteral(VANTREL_SCREENSHOT_DIR)).filePath(QString::fromLatin1(name));
+}
+
+TEST(Screenshot, WindowIsCentredAndDrawnOnARealXServer) {
+    XSession session;
+    std::string why;
+    if (!session.start(why)) {
+        GTEST_SKIP() << why;
+    }
+    const QString shotPath = InBuildFolder("vantrel-screenshot.png");
+    const auto [screen, origin] = session.findWindow(shotPath);
+    ASSERT_TRUE(origin.has_value())
         << "no Vantrel window on the screen; see " << shotPath.toStdString();
-    screen.copy(origin->x(), origin->y(), 281, 240)
-        .save(QDir(QStringLiteral(VANTREL_SCREENSHOT_DIR))
-                  .filePath(QStringLiteral("vantrel-window.png")));
+    screen.copy(origin->x(), origin->y(), 281, 240).save(InBuildFolder("vantrel-window.png"));
 
     // Centred on the screen (an odd margin may fall either way).
     EXPECT_NEAR(origin->x(), (kScreenWidth - 281) / 2, 1);
@@ -119,6 +180,53 @@ TEST(Screenshot, WindowIsCentredAndDrawnOnARealXServer) {
     // Nothing of the window outside its 281 × 240 client area (no window manager draws frames).
     EXPECT_NE(screen.pixel(origin->x() + 281, origin->y() + 100) | 0xFF000000, kWhite);
     EXPECT_NE(screen.pixel(origin->x() - 1, origin->y() + 60) | 0xFF000000, kBackground);
+}
+
+// A person's way through the logo editor: a double-click on the start-up frame opens it, the
+// keyboard sets two pixels, Return confirms, and the window shows the new logo.
+TEST(Screenshot, EditorOpensOnADoubleClickAndItsLogoShowsInTheWindow) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        GTEST_SKIP() << "needs xdotool";
+    }
+    XSession session;
+    std::string why;
+    if (!session.start(why)) {
+        GTEST_SKIP() << why;
+    }
+    const QString shotPath = InBuildFolder("vantrel-editor-screenshot.png");
+    const auto [before, origin] = session.findWindow(shotPath);
+    ASSERT_TRUE(origin.has_value()) << "no Vantrel window; see " << shotPath.toStdString();
+    ASSERT_TRUE(
+        session.xdotool({QStringLiteral("mousemove"), QString::number(origin->x() + 56),
+                         QString::number(origin->y() + 54), QStringLiteral("click"),
+                         QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                         QStringLiteral("80"), QStringLiteral("1")}));
+    ASSERT_TRUE(session.xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                 QStringLiteral("--name"), QStringLiteral("Start-up logo")}))
+        << "the editor did not open";
+    QThread::msleep(500);
+    // The cursor starts at the top-left pixel; Space sets it in the left button's grey, black.
+    for (const char* key : {"space", "Right", "space", "Return"}) {
+        ASSERT_TRUE(session.xdotool({QStringLiteral("key"), QString::fromLatin1(key)}));
+        QThread::msleep(150);
+    }
+    QImage screen;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QThread::msleep(100);
+        screen = session.capture(shotPath);
+        if (!screen.isNull() &&
+            (screen.pixel(origin->x() + 8, origin->y() + 8) | 0xFF000000) == kBlack) {
+            break;
+        }
+    }
+    ASSERT_FALSE(screen.isNull());
+    // The white 96 × 92 logo fills the frame from (8, 8): its two black pixels, then white.
+    EXPECT_EQ(screen.pixel(origin->x() + 8, origin->y() + 8) | 0xFF000000, kBlack);
+    EXPECT_EQ(screen.pixel(origin->x() + 9, origin->y() + 8) | 0xFF000000, kBlack);
+    EXPECT_EQ(screen.pixel(origin->x() + 10, origin->y() + 8) | 0xFF000000, kWhite);
+    EXPECT_EQ(screen.pixel(origin->x() + 8, origin->y() + 9) | 0xFF000000, kWhite);
+    EXPECT_EQ(screen.pixel(origin->x() + 103, origin->y() + 99) | 0xFF000000, kWhite);
+    EXPECT_TRUE(session.running());
 }
 
 }  // namespace

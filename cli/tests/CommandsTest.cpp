@@ -202,6 +202,8 @@ TEST_F(CliTest, WrongCommandLinesGiveUsageAndStatus64) {
         {"download", "out.sec"},
         {"download", "--port", "COM7", "out.sec"},
         {"upload", "--port", "LPT1", "in.sec"},
+        {"upload", "--port", "COM4", "--no-backup"},
+        {"download", "--port", "COM4", "--no-backup", "out.sec"},
     };
     for (const auto& line : lines) {
         const Result r = RunCli(line);
@@ -214,7 +216,8 @@ TEST_F(CliTest, WrongCommandLinesGiveUsageAndStatus64) {
 TEST_F(CliTest, HelpAndVersion) {
     const Result help = RunCli({"--help"});
     EXPECT_EQ(help.status, kExitOk);
-    for (const char* word : {"info", "pack", "unpack", "download", "upload", "GBP_COM"}) {
+    for (const char* word : {"info", "pack", "unpack", "download", "upload", "GBP_COM",
+                             "--no-backup", "vantrel/backups", "130"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(RunCli({"--version"}).out, "vantrel-cli 1.1\n");

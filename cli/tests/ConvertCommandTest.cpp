@@ -113,7 +113,7 @@ TEST(ConvertCommand, WrongWordsAreUsageErrors) {
         {{"in.png", "out.bmp", "--size", "0x5"}, "size '0x5' is not WxH within 1x1 to 96x92"},
         {{"in.png", "out.bmp", "--size", "64"}, "size '64' is not WxH within 1x1 to 96x92"},
         {{"in.png", "out.bmp", "--dither", "fs"},
-         "unknown dither 'fs': use floyd-steinberg, atkinson, ordered or none"},
+         "unknown dither 'fs': use auto, floyd-steinberg, atkinson, ordered or none"},
         {{"in.png", "out.bmp", "--brightness", "101"},
          "brightness '101' is not a whole number from -100 to 100"},
         {{"in.png", "out.bmp", "--contrast", "1.5"},

@@ -108,8 +108,13 @@ protected:
     void SetUp() override {
         m_emulator.emplace(m_folder.path() / "store", std::vector<std::string>{});
         ::setenv("GBP_COM4", m_emulator->port().c_str(), 1);
+        // Upload's backups land in the test's folder.
+        ::setenv("XDG_DATA_HOME", m_folder.path().c_str(), 1);
     }
-    void TearDown() override { ::unsetenv("GBP_COM4"); }
+    void TearDown() override {
+        ::unsetenv("GBP_COM4");
+        ::unsetenv("XDG_DATA_HOME");
+    }
 
     TempFolder m_folder;
     std::optional<gbp::testing::EmulatorProcess> m_emulator;
@@ -128,7 +133,7 @@ TEST_F(TransferConventions, ProgressShowsStepsAndBytesOnlyOnATerminalWithoutQuie
     const std::string section = (m_folder.path() / "s.sec").string();
     WriteBytes(section, kTwoBlocks);
 
-    const Result upload = RunCli({"upload", "--port", "COM4", section}, true);
+    const Result upload = RunCli({"upload", "--port", "COM4", "--no-backup", section}, true);
     EXPECT_EQ(upload.status, kExitOk);
     EXPECT_EQ(upload.err,
               "vantrel-cli: Initializing GBP mode ...\n"
@@ -146,11 +151,23 @@ TEST_F(TransferConventions, ProgressShowsStepsAndBytesOnlyOnATerminalWithoutQuie
               "vantrel-cli: Closing GBP mode ...\n"
               "vantrel-cli: 10 bytes read, NVM entry 1/3\n");
 
+    // With a backup the device's entry is read first, and the backup named, before the erase.
+    const Result backedUp = RunCli({"upload", "--port", "COM4", section}, true);
+    EXPECT_EQ(backedUp.status, kExitOk);
+    const std::size_t read = backedUp.err.find("vantrel-cli: Reading NVM entry ...\n");
+    const std::size_t backup = backedUp.err.find("vantrel-cli: backup of the device's section: ");
+    const std::size_t erase = backedUp.err.find("vantrel-cli: Erasing NVM entry ...\n");
+    EXPECT_LT(read, backup) << backedUp.err;
+    EXPECT_LT(backup, erase) << backedUp.err;
+    EXPECT_TRUE(backedUp.err.ends_with("vantrel-cli: 10 bytes written, NVM entry 1/3\n"))
+        << backedUp.err;
+
     for (const char* quiet : {"-q", "--quiet"}) {
-        EXPECT_EQ(RunCli({"upload", quiet, "--port", "COM4", section}, true).err, "");
+        EXPECT_EQ(RunCli({"upload", quiet, "--port", "COM4", "--no-backup", section}, true).err,
+                  "");
         EXPECT_EQ(RunCli({"download", "--port", "COM4", quiet, "-"}, true).err, "");
     }
-    EXPECT_EQ(RunCli({"upload", "--port", "COM4", section}, false).err, "");
+    EXPECT_EQ(RunCli({"upload", "--port", "COM4", "--no-backup", section}, false).err, "");
 }
 
 TEST_F(TransferConventions, AFailedTransferShowsItsErrorAndNoByteCount) {

@@ -78,7 +78,7 @@ def score(logo, reference):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--tool", required=True, help="a program taking convert's words")
+    parser.add_argument("--tool", required=True, help="vantrel-cli")
     parser.add_argument("--pictures", default=os.path.dirname(skimage.data.__file__))
     args = parser.parse_args()
 
@@ -97,7 +97,7 @@ def main():
                 print(f"{name:22} missing, skipped")
                 continue
             out = os.path.join(work, "default.bmp")
-            subprocess.run([args.tool, source, out], check=True)
+            subprocess.run([args.tool, "convert", source, out], check=True)
             default = logo_light(out)
             h, w = default.shape
             light = picture_light(source)
@@ -105,7 +105,7 @@ def main():
             ours = []
             for method in METHODS:
                 out = os.path.join(work, method + ".bmp")
-                subprocess.run([args.tool, source, out, "--dither", method], check=True)
+                subprocess.run([args.tool, "convert", source, out, "--dither", method], check=True)
                 ours.append(score(logo_light(out), reference))
             theirs = []
             for dither in ("FloydSteinberg", "None"):

@@ -244,6 +244,25 @@ std::int32_t Read(std::uint8_t section, std::uint8_t entry, std::uint8_t* data,
     return GBP_OK;
 }
 
+std::int32_t Length(std::uint8_t section, std::uint8_t entry, std::uint32_t* length) {
+    if (length == nullptr) {
+        SetLastError("no place for the entry's length was given");
+        return GBP_ERROR_CAPACITY;
+    }
+    *length = 0;
+    if (!g_session) {
+        return NoLink();
+    }
+    std::uint32_t found = 0;
+    std::uint32_t crc = 0;
+    const std::int32_t result = QueryEntry(*g_session, section, entry, found, crc);
+    if (result != GBP_OK) {
+        return SessionFailure(result, "asking the length of " + EntryName(section, entry));
+    }
+    *length = found;
+    return GBP_OK;
+}
+
 std::int32_t Clear(std::uint8_t section, std::uint8_t entry) {
     if (!g_session) {
         return NoLink();
@@ -346,6 +365,10 @@ int32_t InitGBPModeOnDevice(const char* path) {
 
 int32_t ReadNVMFile(uint8_t section, uint8_t entry, uint8_t* data, uint32_t capacity) {
     return Guarded(GBP_ERROR_NO_ANSWER, [&] { return Read(section, entry, data, capacity); });
+}
+
+int32_t GetNVMFileLength(uint8_t section, uint8_t entry, uint32_t* length) {
+    return Guarded(GBP_ERROR_NO_ANSWER, [&] { return Length(section, entry, length); });
 }
 
 int32_t ClearNVMFile(uint8_t section, uint8_t entry) {

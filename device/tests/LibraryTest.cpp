@@ -79,6 +79,27 @@ TEST_F(LibraryTest, EntryLargerThanCapacityIsRefusedBeforeReading) {
     EXPECT_EQ(ReadNVMFile(1, 3, nullptr, 100), GBP_ERROR_CAPACITY);
 }
 
+TEST_F(LibraryTest, LengthIsWhatAReadOfExactlyThatCapacityTakes) {
+    start();
+    ASSERT_EQ(InitGBPMode(4), GBP_OK);
+    const Bytes data = Pattern(777, 3);
+    ASSERT_EQ(ClearNVMFile(1, 3), GBP_OK);
+    std::uint32_t length = 99;
+    ASSERT_EQ(GetNVMFileLength(1, 3, &length), GBP_OK);
+    EXPECT_EQ(length, 0u);
+    ASSERT_EQ(WriteNVMFile(1, 3, data.data(), 777), GBP_OK);
+    ASSERT_EQ(GetNVMFileLength(1, 3, &length), GBP_OK);
+    ASSERT_EQ(length, 777u);
+    Bytes back(length);
+    EXPECT_EQ(ReadNVMFile(1, 3, back.data(), length), GBP_OK);
+    EXPECT_EQ(back, data);
+
+    length = 99;
+    EXPECT_EQ(GetNVMFileLength(2, 9, &length), GBP_ERROR_DEVICE);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(GetNVMFileLength(1, 3, nullptr), GBP_ERROR_CAPACITY);
+}
+
 class WriteRoundTripTest : public LibraryTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(WriteRoundTripTest, ClearWriteAndReadBack) {
@@ -156,6 +177,9 @@ TEST_F(LibraryTest, CallsWithoutALinkFailAndEndIsSafe) {
     EXPECT_EQ(ReadNVMFile(1, 3, data, 4), GBP_ERROR_PORT);
     EXPECT_EQ(ClearNVMFile(1, 3), GBP_ERROR_PORT);
     EXPECT_EQ(WriteNVMFile(1, 3, data, 4), GBP_ERROR_PORT);
+    std::uint32_t length = 99;
+    EXPECT_EQ(GetNVMFileLength(1, 3, &length), GBP_ERROR_PORT);
+    EXPECT_EQ(length, 0u);
     EXPECT_EQ(EndGBPMode(), GBP_OK);
     EXPECT_EQ(EndGBPMode(), GBP_OK);
 }

@@ -43,14 +43,32 @@ int32_t InitGBPMode(uint8_t port) {
     return Fake().initResult;
 }
 
+int32_t InitGBPModeOnDevice(const char* path) {
+    Record(std::string("InitGBPModeOnDevice(") + (path != nullptr ? path : "null") + ")");
+    return Fake().initResult;
+}
+
+const char* GBPLastErrorText(void) {
+    return "";
+}
+
 int32_t ReadNVMFile(uint8_t section, uint8_t entry, uint8_t* data, uint32_t capacity) {
     Record("ReadNVMFile" + Args({section, entry, capacity}));
     const std::size_t room = capacity == 0 ? 65535 : capacity;
-    std::copy_n(Fake().entry.begin(), std::min(room, Fake().entry.size()), data);
+    if (Fake().entry.size() > room) {
+        return GBP_ERROR_CAPACITY;
+    }
+    std::copy(Fake().entry.begin(), Fake().entry.end(), data);
     if (Fake().duringRead) {
         Fake().duringRead();
     }
     return Fake().readResult;
+}
+
+int32_t GetNVMFileLength(uint8_t section, uint8_t entry, uint32_t* length) {
+    Record("GetNVMFileLength" + Args({section, entry}));
+    *length = Fake().lengthResult == 0 ? static_cast<uint32_t>(Fake().entry.size()) : 0;
+    return Fake().lengthResult;
 }
 
 int32_t ClearNVMFile(uint8_t section, uint8_t entry) {

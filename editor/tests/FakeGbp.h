@@ -10,14 +10,16 @@
 namespace vantrel::testing {
 
 struct FakeGbp {
-    // One line per call, e.g. "ReadNVMFile(1, 3, 65535)"; tests add their own lines beside them.
+    // One line per call, e.g. "ReadNVMFile(1, 3, 4422)"; tests add their own lines beside them.
     std::vector<std::string>* events = nullptr;
 
     std::int32_t initResult = 0;
+    std::int32_t lengthResult = 0;
     std::int32_t readResult = 0;
     std::int32_t clearResult = 0;
     std::int32_t writeResult = 0;
-    // What ReadNVMFile stores, at most `capacity` bytes of it.
+    // The entry GetNVMFileLength measures and ReadNVMFile stores; a read with a smaller capacity
+    // fails with GBP_ERROR_CAPACITY and stores nothing, as the library's does.
     std::vector<std::uint8_t> entry;
     // Runs inside ReadNVMFile after storing, e.g. to throw.
     std::function<void()> duringRead;

@@ -1,7 +1,9 @@
 // Download and Upload against the scripted stand-in of the device library: the order of
 // captions, library calls and boxes on every path, and what each path leaves behind.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "editor/tests/FakeGbp.h"
 #include "logo/LogoBlock.h"
 #include "tests/support/ScriptedUserInterface.h"
+#include "tests/support/TempFolder.h"
 
 namespace vantrel::testing {
 namespace {
@@ -51,13 +54,27 @@ std::vector<std::uint8_t> TwoLogos() {
 class TransferTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        setenv("XDG_DATA_HOME", data.path().c_str(), 1);
         Fake() = FakeGbp{};
         Fake().events = &events;
         FormCreate(state);
         state.setCaptionListener(
             [this](const std::string& c) { events.push_back("caption " + c); });
     }
-    void TearDown() override { Fake().events = nullptr; }
+    void TearDown() override {
+        Fake().events = nullptr;
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    std::filesystem::path backups() const { return data.path() / "vantrel" / "backups"; }
+    std::vector<std::string> backupNames() const {
+        std::vector<std::string> names;
+        std::error_code missing;
+        for (const auto& entry : std::filesystem::directory_iterator(backups(), missing)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
 
     // Puts a decoded section into the editor, as a Download or Load section would.
     void HoldSection(const std::vector<std::uint8_t>& bytes) {
@@ -67,6 +84,7 @@ protected:
         events.clear();
     }
 
+    TempFolder data;
     std::vector<std::string> events;
     EditorState state;
     LoggingUserInterface ui{events};
@@ -92,6 +110,18 @@ TEST_F(TransferTest, DownloadReadsTheEntryAndShowsBothLogos) {
     EXPECT_EQ(state.image(kShutdownSlot).picture.pixel(0, 0),
               GreyPalette[3]);  // 0xE4: codes 3, 2, 1, 0
     EXPECT_EQ(state.saveBmpEnabled, (std::array<bool, 2>{true, true}));
+    EXPECT_TRUE(ui.boxes().empty());
+}
+
+TEST_F(TransferTest, APortNamedByItsDeviceIsOpenedByPath) {
+    Fake().entry = TwoLogos();
+    Download(state, ui, DevicePort::Device("/dev/ttyUSB0"));
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[1], "InitGBPModeOnDevice(/dev/ttyUSB0)");
+    HoldSection(TwoLogos());
+    Upload(state, ui, DevicePort::Device("/dev/ttyUSB1"));
+    EXPECT_EQ(events.front(), "caption Initializing GBP mode ...");
+    EXPECT_EQ(events[1], "InitGBPModeOnDevice(/dev/ttyUSB1)");
     EXPECT_TRUE(ui.boxes().empty());
 }
 
@@ -180,7 +210,7 @@ TEST_F(TransferTest, FailedReadKeepsSectionPicturesAndButtons) {
 TEST_F(TransferTest, UploadErasesThenWritesSectionLengthBytes) {
     HoldSection(TwoLogos());
 
-    Upload(state, ui, 4);
+    Upload(state, ui, 4, UploadOptions::withoutBackup());
 
     EXPECT_EQ(events, (Events{"caption Initializing GBP mode ...", "InitGBPMode(4)",
                               "caption Erasing NVM entry ...", "ClearNVMFile(1, 3)",
@@ -188,7 +218,167 @@ TEST_F(TransferTest, UploadErasesThenWritesSectionLengthBytes) {
                               "caption Closing GBP mode ...", "EndGBPMode()", kTitleCaption}));
     EXPECT_EQ(Fake().written, TwoLogos());
     EXPECT_TRUE(ui.boxes().empty());
+    EXPECT_TRUE(backupNames().empty());
 }
+
+TEST_F(TransferTest, UploadKeepsTheDeviceEntryBeforeTheErase) {
+    HoldSection(TwoLogos());
+    // What the device held: not even a valid section, and it must come back byte for byte.
+    const std::vector<std::uint8_t> previous = {200, 1, 7, 0, 0, 9};
+    Fake().entry = previous;
+    UploadOptions options;
+    options.beforeErase = [&](const std::string& path) { events.push_back("beforeErase " + path); };
+    options.afterWrite = [&] { events.push_back("afterWrite"); };
+
+    const UploadResult result = Upload(state, ui, 4, options);
+
+    ASSERT_EQ(backupNames().size(), 1u);
+    const std::string path = (backups() / backupNames()[0]).string();
+    EXPECT_EQ(result.backupPath, path);
+    EXPECT_TRUE(result.erased);
+    EXPECT_TRUE(result.written);
+    EXPECT_EQ(ReadBytes(path), previous);
+    EXPECT_EQ(
+        events,
+        (Events{"caption Initializing GBP mode ...", "InitGBPMode(4)",
+                "caption Reading NVM entry ...", "GetNVMFileLength(1, 3)", "ReadNVMFile(1, 3, 6)",
+                "beforeErase " + path, "caption Erasing NVM entry ...", "ClearNVMFile(1, 3)",
+                "caption Writing NVM entry ...", "WriteNVMFile(1, 3, 4422)", "afterWrite",
+                "caption Closing GBP mode ...", "EndGBPMode()", kTitleCaption}));
+    EXPECT_TRUE(ui.boxes().empty());
+}
+
+TEST_F(TransferTest, BackupsAreNewOnlyWhenTheDeviceHeldOtherBytes) {
+    HoldSection(TwoLogos());
+    Fake().entry = {1, 2, 3};
+    const UploadResult first = Upload(state, ui, 4);
+    const UploadResult again = Upload(state, ui, 4);
+    EXPECT_EQ(again.backupPath, first.backupPath);
+    EXPECT_EQ(backupNames().size(), 1u);
+
+    Fake().entry = {1, 2, 4};
+    const UploadResult other = Upload(state, ui, 4);
+    EXPECT_NE(other.backupPath, first.backupPath);
+    EXPECT_EQ(backupNames().size(), 2u);
+    EXPECT_EQ(ReadBytes(other.backupPath), (Bytes{1, 2, 4}));
+
+    // An empty entry leaves nothing to keep, and the upload goes on.
+    Fake().entry.clear();
+    events.clear();
+    const UploadResult empty = Upload(state, ui, 4);
+    EXPECT_TRUE(empty.backupPath.empty());
+    EXPECT_TRUE(empty.written);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ReadNVMFile(1, 3, 0)"), 0);
+    EXPECT_EQ(backupNames().size(), 2u);
+    EXPECT_TRUE(ui.boxes().empty());
+}
+
+struct BackupFailure {
+    const char* name;
+    std::int32_t lengthResult;
+    std::int32_t readResult;
+    bool folderIsAFile;
+    Events calls;  // the library calls after InitGBPMode, then the box
+};
+
+void PrintTo(const BackupFailure& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BackupFailureTest : public TransferTest,
+                          public ::testing::WithParamInterface<BackupFailure> {};
+
+TEST_P(BackupFailureTest, StopsBeforeTheErase) {
+    HoldSection(TwoLogos());
+    const EditorState before = state;
+    Fake().entry = {9, 9, 9};
+    Fake().lengthResult = GetParam().lengthResult;
+    Fake().readResult = GetParam().readResult;
+    if (GetParam().folderIsAFile) {
+        WriteBytes(data.path() / "vantrel", {1});
+    }
+    bool erasing = false;
+    UploadOptions options;
+    options.beforeErase = [&](const std::string&) { erasing = true; };
+
+    const UploadResult result = Upload(state, ui, 4, options);
+
+    Events expected = {"caption Initializing GBP mode ...", "InitGBPMode(4)",
+                       "caption Reading NVM entry ..."};
+    expected.insert(expected.end(), GetParam().calls.begin(), GetParam().calls.end());
+    expected.insert(expected.end(),
+                    {"caption Closing GBP mode ...", "EndGBPMode()", kTitleCaption});
+    // The box names the file it could not write: a new one in the backup folder.
+    const std::string refused = "box Error: Cannot create file " + backups().string() + "/01-03-";
+    for (std::string& event : events) {
+        if (event.starts_with(refused)) {
+            event = "box Error: Cannot create file";
+        }
+    }
+    EXPECT_EQ(events, expected);
+    EXPECT_FALSE(erasing);
+    EXPECT_FALSE(result.erased);
+    EXPECT_TRUE(result.backupPath.empty());
+    EXPECT_EQ(state.section, before.section);
+    EXPECT_EQ(state.images, before.images);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, BackupFailureTest,
+    ::testing::Values(BackupFailure{"LengthUnknown",
+                                    2,
+                                    0,
+                                    false,
+                                    {"GetNVMFileLength(1, 3)",
+                                     "box Error: Unable to read NVM entry"}},
+                      BackupFailure{"ReadFails",
+                                    0,
+                                    4,
+                                    false,
+                                    {"GetNVMFileLength(1, 3)", "ReadNVMFile(1, 3, 3)",
+                                     "box Error: Unable to read NVM entry"}},
+                      BackupFailure{"FolderCannotBeMade",
+                                    0,
+                                    0,
+                                    true,
+                                    {"GetNVMFileLength(1, 3)", "ReadNVMFile(1, 3, 3)",
+                                     "box Error: Cannot create file"}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Block 2 is found by BlockOffset from block 1's raw header bytes.
+struct InvalidSection {
+    const char* name;
+    std::size_t at;  // the byte of the section changed
+    std::uint8_t value;
+};
+
+void PrintTo(const InvalidSection& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class InvalidSectionTest : public TransferTest,
+                           public ::testing::WithParamInterface<InvalidSection> {};
+
+TEST_P(InvalidSectionTest, IsRefusedBeforeAnyCall) {
+    HoldSection(TwoLogos());
+    state.section[GetParam().at] = GetParam().value;
+    const EditorState before = state;
+
+    const UploadResult result = Upload(state, ui, 4);
+
+    EXPECT_EQ(events, (Events{"box Error: Invalid logo section", kTitleCaption}));
+    EXPECT_FALSE(result.erased);
+    EXPECT_EQ(state.section, before.section);
+    EXPECT_EQ(state.slots, before.slots);
+    EXPECT_EQ(state.images, before.images);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, InvalidSectionTest,
+                         ::testing::Values(InvalidSection{"FirstTooWide", 0, 100},
+                                           InvalidSection{"FirstReservedSet", 2, 1},
+                                           InvalidSection{"SecondTooHigh", 2212, 93},
+                                           InvalidSection{"SecondReservedSet", 2213, 1}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct UploadFailure {
     const char* name;
@@ -202,16 +392,24 @@ class UploadFailureTest : public TransferTest,
 
 TEST_P(UploadFailureTest, ShowsOneBoxClosesAndDecodesAgain) {
     HoldSection(TwoLogos());
+    Fake().entry = {5, 6, 7};
     // The slots' records are set again from the section that was sent.
     state.slot(kStartupSlot).BlockSize = 0;
     state.slot(kShutdownSlot).LogoWidth = 0;
     Fake().clearResult = GetParam().clearResult;
     Fake().writeResult = GetParam().writeResult;
 
-    Upload(state, ui, 4);
+    const UploadResult result = Upload(state, ui, 4);
 
-    EXPECT_EQ(events, GetParam().expected);
+    Events expected = GetParam().expected;
+    expected.insert(expected.begin() + 2, {"caption Reading NVM entry ...",
+                                           "GetNVMFileLength(1, 3)", "ReadNVMFile(1, 3, 3)"});
+    EXPECT_EQ(events, expected);
     EXPECT_EQ(ui.boxes().size(), 1u);
+    // The way back: what the device held before the erase.
+    EXPECT_TRUE(result.erased);
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(ReadBytes(result.backupPath), (Bytes{5, 6, 7}));
     EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 2211);
     EXPECT_EQ(state.slot(kShutdownSlot).LogoWidth, 96);
 }

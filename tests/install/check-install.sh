@@ -52,7 +52,8 @@ cmp two.sec again.sec || fail "pack of unpack changed the section"
 emulator_pid=$!
 for _ in $(seq 50); do [ -e "$prefix/com4" ] && break; sleep 0.1; done
 [ -e "$prefix/com4" ] || fail "the emulator did not start"
-GBP_COM4="$prefix/com4" "$cli" upload --port COM4 two.sec
+XDG_DATA_HOME="$prefix/data" GBP_COM4="$prefix/com4" "$cli" upload --port COM4 two.sec
+[ "$(ls "$prefix/data/vantrel/backups" | wc -l)" = 1 ] || fail "the upload kept no backup"
 GBP_COM4="$prefix/com4" "$cli" download --port com4 back.sec
 cmp two.sec back.sec || fail "the section did not come back from the device as it was sent"
 echo "installed tree works"

@@ -62,7 +62,12 @@ protected:
     }
 
     void run(Operation operation) {
-        operation == Operation::Download ? Download(state, ui, 4) : Upload(state, ui, 4);
+        // The faults are timed for the erase and the write: no backup read comes before them.
+        if (operation == Operation::Download) {
+            Download(state, ui, 4);
+        } else {
+            Upload(state, ui, 4, UploadOptions::withoutBackup());
+        }
     }
 
     std::filesystem::path store() const { return folder.path() / "store"; }

@@ -211,7 +211,8 @@ private:
         const auto before = std::make_unique<EditorState>(m_state);
         testing::ScriptedUserInterface ui;
         const auto start = Clock::now();
-        Upload(m_state, ui, 4);
+        // The budgets and outcomes counted here are those of the erase and the write alone.
+        Upload(m_state, ui, 4, UploadOptions::withoutBackup());
         checkEnd("Upload", Clock::now() - start, UploadBudget(length, m_options.maxPayload));
         if (ui.boxes().empty()) {
             if (vantrel::testing::ReadBytesOrEmpty(m_entry) != sent) {
@@ -240,7 +241,7 @@ private:
                 m_store, {"--max-payload", std::to_string(m_options.maxPayload)});
             setenv("GBP_COM4", clean.port().c_str(), 1);
             testing::ScriptedUserInterface ui;
-            Upload(m_state, ui, 4);
+            Upload(m_state, ui, 4, UploadOptions::withoutBackup());
             if (!ui.boxes().empty() || clean.stop() != 0 ||
                 vantrel::testing::ReadBytesOrEmpty(m_entry) != sent) {
                 Fail("a second Upload on a clean line did not complete the section");

@@ -69,6 +69,14 @@ GBP_API int32_t InitGBPModeOnDevice(const char* path);
  * 4 s; about 53 s for 65,535 bytes). */
 GBP_API int32_t ReadNVMFile(uint8_t section, uint8_t entry, uint8_t* data, uint32_t capacity);
 
+/* Stores in `*length` how many bytes NVM entry `entry` of section `section` holds (0 to 65,535),
+ * as the device reports it; nothing of the entry is read. A caller that must keep the entry
+ * byte for byte reads it with ReadNVMFile and exactly this capacity. `*length` is 0 on failure.
+ * Returns GBP_OK, GBP_ERROR_PORT (no link open), GBP_ERROR_NO_ANSWER, GBP_ERROR_DEVICE (e.g. no
+ * such entry) or GBP_ERROR_CAPACITY (a NULL `length`).
+ * Blocks for one request: up to 4 s per resend when the device does not answer. */
+GBP_API int32_t GetNVMFileLength(uint8_t section, uint8_t entry, uint32_t* length);
+
 /* Erases the entry: it is empty afterwards.
  * Returns GBP_OK, GBP_ERROR_PORT (no link open), GBP_ERROR_NO_ANSWER or GBP_ERROR_DEVICE.
  * Blocks for up to 16 s when the device does not answer (it may take 2 s to erase). */

@@ -1,0 +1,281 @@
+// Beyond the buttons: each logo frame's menu (import, paste, copy, edit), a double-click and a
+// dropped file, and the port group's menu. Each puts its logo into the slot exactly as "Load
+// BMP" would, and a cancelled dialog changes nothing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+#include "app/ImportPictureDialog.h"
+#include "app/LogoEditorDialog.h"
+#include "app/Unit1.h"
+#include "app/WindowControls.h"
+#include "app/tests/ScriptedWindowUi.h"
+#include "app/tests/WindowTestSupport.h"
+#include "editor/PictureFiles.h"
+#include "files/PictureFile.h"
+#include "tests/support/EditorSnapshot.h"
+#include "tests/support/FakeSerialSystem.h"
+#include "tests/support/TempFolder.h"
+
+namespace vantrel {
+namespace {
+
+using testing::Find;
+
+// A small logo in the four greys, different in every column.
+Picture FourGreyLogo(int width, int height) {
+    Picture picture = Picture::bitmap(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.setPixel(x, y, GreyPalette[static_cast<std::size_t>((x + y) % 4)]);
+        }
+    }
+    return picture;
+}
+
+// The section that "Load BMP" of `picture` into `slot` gives, starting from `state`.
+SectionBuffer AsLoadBmpWouldLeaveIt(const EditorState& state, LogoSlot slot,
+                                    const Picture& picture) {
+    testing::TempFolder folder;
+    const std::string path = folder / "logo.bmp";
+    SaveBmpFile(path, picture);
+    EditorState copy = state;
+    LoadBmp(copy, slot, path);
+    return copy.section;
+}
+
+QAction* Action(QMenu& menu, const char* name) {
+    QAction* action = menu.findChild<QAction*>(QString::fromLatin1(name));
+    if (action == nullptr) {
+        throw std::logic_error(std::string("no action ") + name);
+    }
+    return action;
+}
+
+const QPoint kStartupFrameCentre{56, 54};
+const QPoint kShutdownFrameCentre{56, 166};
+
+class FrameMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::EnsureApplication();
+        form = std::make_unique<TForm1>();
+        testing::Script(*form, ui);
+    }
+
+    testing::ScriptedWindowUi ui;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(FrameMenu, ImportPutsTheLogoIntoEitherSlotAsLoadBmpWould) {
+    for (const LogoSlot slot : kBothSlots) {
+        SCOPED_TRACE(SlotNumber(slot));
+        const Picture logo = FourGreyLogo(40 + 4 * static_cast<int>(SlotIndex(slot)), 20);
+        const SectionBuffer expected = AsLoadBmpWouldLeaveIt(form->state(), slot, logo);
+        ui.willImport(logo);
+        Action(*form->frameMenu(slot), "importPictureAction")->trigger();
+        ASSERT_EQ(ui.imported.size(), SlotIndex(slot) + 1);
+        EXPECT_EQ(ui.imported.back().first, slot);
+        EXPECT_TRUE(form->state().section == expected);
+        EXPECT_TRUE(form->state().saveBmpEnabled[SlotIndex(slot)]);
+        EXPECT_EQ(form->state().image(slot).width, logo.width());
+    }
+    EXPECT_TRUE(ui.boxes().empty());
+}
+
+TEST_F(FrameMenu, CancelledImportOrEditChangesNothing) {
+    const testing::Snapshot before(form->state());
+    const QImage shown = form->grab().toImage();
+    ui.willImport(std::nullopt);
+    ui.willEdit(std::nullopt);
+    Action(*form->frameMenu(kStartupSlot), "importPictureAction")->trigger();
+    Action(*form->frameMenu(kShutdownSlot), "editLogoAction")->trigger();
+    EXPECT_EQ(ui.imported.size(), 1u);
+    EXPECT_EQ(ui.edited.size(), 1u);
+    testing::ExpectUnchanged(before, form->state());
+    EXPECT_TRUE(form->grab().toImage() == shown);
+}
+
+TEST_F(FrameMenu, DoubleClickEditsTheLogoTheSlotShows) {
+    // An empty slot hands the editor no logo; a shown one hands it as shown.
+    ui.willEdit(FourGreyLogo(8, 4));
+    QTest::mouseDClick(form.get(), Qt::LeftButton, {}, kShutdownFrameCentre);
+    ASSERT_EQ(ui.edited.size(), 1u);
+    EXPECT_EQ(ui.edited[0].first, kShutdownSlot);
+    EXPECT_EQ(ui.edited[0].second.width(), 0);
+    EXPECT_EQ(form->state().image(kShutdownSlot).width, 8);
+
+    ui.willEdit(std::nullopt);
+    QTest::mouseDClick(form.get(), Qt::LeftButton, {}, kShutdownFrameCentre);
+    ASSERT_EQ(ui.edited.size(), 2u);
+    EXPECT_EQ(ui.edited[1].second, FourGreyLogo(8, 4));
+    // Outside the frames a double-click does nothing.
+    QTest::mouseDClick(form.get(), Qt::LeftButton, {}, QPoint(150, 150));
+    EXPECT_EQ(ui.edited.size(), 2u);
+}
+
+TEST_F(FrameMenu, PasteTakesALogoAsItIsAndImportsAnyOtherPicture) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setImage(app::ToImage(FourGreyLogo(12, 6)));
+    const SectionBuffer expected =
+        AsLoadBmpWouldLeaveIt(form->state(), kStartupSlot, FourGreyLogo(12, 6));
+    std::unique_ptr<QMenu> menu = form->frameMenu(kStartupSlot);
+    ASSERT_TRUE(Action(*menu, "pastePictureAction")->isEnabled());
+    Action(*menu, "pastePictureAction")->trigger();
+    EXPECT_TRUE(ui.imported.empty());
+    EXPECT_TRUE(form->state().section == expected);
+
+    QImage photo(200, 100, QImage::Format_RGB32);
+    photo.fill(QColor(200, 30, 30));
+    clipboard->setImage(photo);
+    ui.willImport(FourGreyLogo(96, 48));
+    Action(*form->frameMenu(kShutdownSlot), "pastePictureAction")->trigger();
+    ASSERT_EQ(ui.imported.size(), 1u);
+    ASSERT_TRUE(ui.imported[0].second.picture.has_value());
+    EXPECT_EQ(ui.imported[0].second.picture->width, 200);
+    EXPECT_EQ(form->state().image(kShutdownSlot).width, 96);
+
+    // Copy logo gives the slot's logo back to the clipboard.
+    Action(*form->frameMenu(kStartupSlot), "copyLogoAction")->trigger();
+    EXPECT_TRUE(app::FromImage(clipboard->image()) == FourGreyLogo(12, 6));
+}
+
+TEST_F(FrameMenu, APictureDroppedOntoAFrameOpensTheImportWithIt) {
+    testing::TempFolder folder;
+    const std::string file = folder.write("photo.png", {1, 2, 3});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    const auto drop = [&](QPoint at) {
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(form.get(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(form.get(), &move);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(form.get(), &dropped);
+        return move.isAccepted();
+    };
+    ui.willImport(FourGreyLogo(16, 16));
+    ui.willImport(std::nullopt);
+    EXPECT_TRUE(drop(kStartupFrameCentre));
+    EXPECT_TRUE(drop(kShutdownFrameCentre));
+    EXPECT_FALSE(drop(QPoint(230, 200)));  // on the buttons: refused
+    ASSERT_EQ(ui.imported.size(), 2u);
+    EXPECT_EQ(ui.imported[0].first, kStartupSlot);
+    EXPECT_EQ(ui.imported[0].second.path, file);
+    EXPECT_EQ(ui.imported[1].first, kShutdownSlot);
+    EXPECT_EQ(form->state().image(kStartupSlot).width, 16);
+    EXPECT_EQ(form->state().image(kShutdownSlot).width, 0);
+}
+
+// The real editor, modal over the window: a stroke of the pencil, then OK.
+TEST(FrameMenuWithRealDialogs, EditorResultLandsInTheSectionAsLoadBmpWould) {
+    testing::EnsureApplication();
+    TForm1 form;
+    testing::ScriptedWindowUi boxes;
+    form.setUserInterface(boxes);  // the real dialogs stay
+    std::optional<Picture> edited;
+    testing::WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        auto* editor = dynamic_cast<app::LogoEditorDialog*>(dialog);
+        ASSERT_NE(editor, nullptr);
+        QWidget* canvas = Find<QWidget>(*editor, "logoCanvas");
+        const int zoom = editor->zoom();
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(zoom / 2, zoom / 2));
+        QTest::mouseClick(Find<QPushButton>(*editor, "okButton"), Qt::LeftButton);
+        edited = editor->editedPicture();
+    });
+    form.editLogo(kStartupSlot);
+    ASSERT_TRUE(edited.has_value());
+    EXPECT_EQ(edited->width(), 96);
+    EXPECT_NE(edited->pixel(0, 0), kWhite);
+    EditorState fresh;
+    FormCreate(fresh);
+    EXPECT_TRUE(form.state().section == AsLoadBmpWouldLeaveIt(fresh, kStartupSlot, *edited));
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST(ImportDialog, PreviewFollowsTheOptionsAndOkGivesTheLogo) {
+    testing::EnsureApplication();
+    testing::TempFolder folder;
+    QImage gradient(300, 100, QImage::Format_RGB32);
+    for (int x = 0; x < 300; ++x) {
+        for (int y = 0; y < 100; ++y) {
+            gradient.setPixel(x, y, qRgb(x * 255 / 299, x * 255 / 299, x * 255 / 299));
+        }
+    }
+    const std::string png = folder / "gradient.png";
+    ASSERT_TRUE(gradient.save(QString::fromStdString(png)));
+    const std::string junk = folder.write("junk.png", {1, 2, 3, 4});
+
+    app::ImportSource source;
+    source.path = png;
+    app::ImportPictureDialog dialog(QStringLiteral("Import"), source);
+    auto* ok = Find<QDialogButtonBox>(dialog, "buttons")->button(QDialogButtonBox::Ok);
+    auto* preview = Find<QLabel>(dialog, "preview");
+    EXPECT_TRUE(ok->isEnabled());
+    // Fit keeps 3 : 1 inside 96 × 92; Stretch fills the frame.
+    EXPECT_EQ(preview->pixmap().size(), QSize(96, 32));
+    Find<QComboBox>(dialog, "fitBox")->setCurrentIndex(2);
+    EXPECT_EQ(preview->pixmap().size(), QSize(96, 92));
+
+    dialog.setFile(QString::fromStdString(junk));
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_FALSE(Find<QLabel>(dialog, "statusLabel")->text().isEmpty());
+    dialog.setFile(QString::fromStdString(png));
+    ok->click();
+    ASSERT_TRUE(dialog.logo().has_value());
+    EXPECT_EQ(dialog.logo()->width(), 96);
+    for (const Color c : dialog.logo()->pixels()) {
+        ASSERT_NE(std::find(GreyPalette.begin(), GreyPalette.end(), c), GreyPalette.end());
+    }
+}
+
+TEST(PortMenu, ListsTheMachinesPortsAndKeepsTheChoiceForTheSelectedComName) {
+    testing::EnsureApplication();
+    testing::FakeSystem fake;
+    testing::BuildTypicalMachine(fake);
+    testing::TempFolder home;
+    const std::filesystem::path portFile = home.path() / "gbp/ports.conf";
+    ::unsetenv("GBP_COM4");
+    TForm1 form;
+    testing::ScriptedWindowUi ui;
+    testing::Script(form, ui);
+    form.setPortPlaces({fake.root(), fake.root()}, portFile);
+
+    std::unique_ptr<QMenu> menu = form.portMenu();
+    const QList<QAction*> ports = menu->findChildren<QAction*>(QStringLiteral("portAction"));
+    QStringList devices;
+    for (QAction* action : ports) {
+        devices << action->data().toString();
+        EXPECT_FALSE(action->isChecked()) << action->text().toStdString();
+    }
+    EXPECT_EQ(devices, (QStringList{"/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyS2", "/dev/ttyS10",
+                                    "/dev/ttyUSB0"}));
+    ports.back()->trigger();
+    EXPECT_TRUE(ui.boxes().empty());
+    const testing::Bytes stored = testing::ReadBytes(portFile);
+    EXPECT_EQ(std::string(stored.begin(), stored.end()),
+              "COM4=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0\n");
+
+    // Shown again, the adapter is the one COM4 stands for now; the group itself is unchanged.
+    menu = form.portMenu();
+    for (QAction* action : menu->findChildren<QAction*>(QStringLiteral("portAction"))) {
+        EXPECT_EQ(action->isChecked(), action->data().toString() == "/dev/ttyUSB0");
+    }
+    EXPECT_EQ(Find<app::RadioGroup>(form, "RadioGroup1")->itemIndex(), 3);
+}
+
+}  // namespace
+}  // namespace vantrel

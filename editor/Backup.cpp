@@ -1,0 +1,164 @@
+// The backup folder of the logo section: where it is, how its files are named, and which of them
+// is the newest.
+#include "editor/Backup.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "files/FileIo.h"
+#include "logo/Error.h"
+#include "logo/LogoSection.h"
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kPrefix = "01-03-";
+constexpr std::string_view kSuffix = ".sec";
+constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
+// Past this many backups taken within one second something is wrong with the folder.
+constexpr unsigned kMostPerSecond = 1000;
+
+// Where a backup's name puts it among the others: its time stamp, then its number (1 for a name
+// without one). Plain name order would put "-10" before "-2" and "-2" before the bare name.
+struct BackupRank {
+    std::string stamp;
+    unsigned number = 1;
+
+    auto operator<=>(const BackupRank&) const = default;
+};
+
+std::optional<BackupRank> RankOf(std::string_view name) {
+    if (name.size() < kPrefix.size() + kStampLength + kSuffix.size() ||
+        !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
+        return std::nullopt;
+    }
+    const std::string_view stamp = name.substr(kPrefix.size(), kStampLength);
+    for (std::size_t i = 0; i < stamp.size(); ++i) {
+        const bool digit = stamp[i] >= '0' && stamp[i] <= '9';
+        if (i == 8 ? stamp[i] != '-' : !digit) {
+            return std::nullopt;
+        }
+    }
+    std::string_view rest = name.substr(kPrefix.size() + kStampLength);
+    rest.remove_suffix(kSuffix.size());
+    BackupRank rank{std::string(stamp), 1};
+    if (rest.empty()) {
+        return rank;
+    }
+    if (rest.size() < 2 || rest[0] != '-' || rest[1] == '0') {
+        return std::nullopt;
+    }
+    const auto [end, error] =
+        std::from_chars(rest.data() + 1, rest.data() + rest.size(), rank.number);
+    if (error != std::errc() || end != rest.data() + rest.size() || rank.number < 2) {
+        return std::nullopt;
+    }
+    return rank;
+}
+
+std::optional<fs::path> NewestBackup(const fs::path& folder) {
+    std::optional<BackupRank> best;
+    fs::path bestPath;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::optional<BackupRank> rank = RankOf(it->path().filename().string());
+        std::error_code ignored;
+        if (rank && it->is_regular_file(ignored) && (!best || *best < *rank)) {
+            best = rank;
+            bestPath = it->path();
+        }
+    }
+    return best ? std::optional(bestPath) : std::nullopt;
+}
+
+bool HoldsExactly(const fs::path& file, std::span<const std::uint8_t> entry) {
+    std::vector<std::uint8_t> bytes;
+    return !ReadWholeFile(file.string(), kSectionBufferSize, bytes) &&
+           std::equal(bytes.begin(), bytes.end(), entry.begin(), entry.end());
+}
+
+// mkdir -p with mode 0700 for each folder it makes; folders that exist keep their mode.
+bool MakeFolders(const fs::path& folder) {
+    std::error_code error;
+    if (fs::is_directory(folder, error)) {
+        return true;
+    }
+    const fs::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder && !MakeFolders(parent)) {
+        return false;
+    }
+    return ::mkdir(folder.c_str(), S_IRWXU) == 0 ||
+           (errno == EEXIST && fs::is_directory(folder, error));
+}
+
+// A name that is there, or whose presence cannot be told: either way not one to write to.
+bool Taken(const fs::path& path) {
+    std::error_code error;
+    const fs::file_type type = fs::symlink_status(path, error).type();
+    return type != fs::file_type::not_found;
+}
+
+std::string StampOf(std::time_t now) {
+    std::tm local{};
+    char text[kStampLength + 1] = {};
+    if (::localtime_r(&now, &local) == nullptr ||
+        std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local) != kStampLength) {
+        return "00000000-000000";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string BackupFolder() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    // Relative values are to be ignored, as the XDG base directory rules say.
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        return (fs::path(dataHome) / "vantrel" / "backups").string();
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home == nullptr || home[0] == '\0') {
+        return {};
+    }
+    return (fs::path(home) / ".local" / "share" / "vantrel" / "backups").string();
+}
+
+std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> entry,
+                       std::time_t now) {
+    const fs::path base(folder);
+    if (folder.empty()) {
+        throw Error("Cannot create file " + std::string(kPrefix) + StampOf(now) +
+                    std::string(kSuffix));
+    }
+    if (const auto newest = NewestBackup(base); newest && HoldsExactly(*newest, entry)) {
+        return newest->string();
+    }
+    const std::string stem = std::string(kPrefix) + StampOf(now);
+    fs::path path = base / (stem + std::string(kSuffix));
+    for (unsigned number = 2; Taken(path) && number <= kMostPerSecond; ++number) {
+        path = base / (stem + "-" + std::to_string(number) + std::string(kSuffix));
+    }
+    // Two programs backing up in the same second could still pick the same free name; the
+    // device link is held by one program at a time, so only uploads to two devices can.
+    if (Taken(path) || !MakeFolders(base) || ReplaceFileContents(path.string(), entry)) {
+        throw Error("Cannot create file " + path.string());
+    }
+    return path.string();
+}
+
+}  // namespace vantrel

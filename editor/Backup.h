@@ -1,0 +1,25 @@
+// Backups of the device's logo section, kept as section files in the user's data folder before
+// an Upload erases the entry. Vantrel never removes them: they are the user's data.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <span>
+#include <string>
+
+namespace vantrel {
+
+// $XDG_DATA_HOME/vantrel/backups, or ~/.local/share/vantrel/backups when XDG_DATA_HOME is unset,
+// empty or not an absolute path. Empty when no home folder can be found either.
+std::string BackupFolder();
+
+// Keeps `entry` (at least one byte) as a section file in `folder`, creating the folder and its
+// missing parents with mode 0700. The file is named 01-03-YYYYMMDD-HHMMSS.sec after `now` in
+// local time, with -2, -3 ... before ".sec" when the name is taken, and written atomically
+// (ReplaceFileContents). When the newest backup in the folder already holds exactly these bytes
+// no file is written and its path is returned. Returns the path of the file holding `entry`;
+// throws Error("Cannot create file PATH") when it cannot be kept.
+std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> entry,
+                       std::time_t now);
+
+}  // namespace vantrel

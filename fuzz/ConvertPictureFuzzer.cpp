@@ -1,0 +1,60 @@
+// Fuzzes the converter's reading path: any bytes through ReadPicture, and whatever it gives
+// through ConvertToLogo with options chosen by the input's last byte. Reading may refuse the
+// bytes with an Error; a picture it gives must become a logo of the four greys, whole bytes a
+// row, inside the logo area.
+#include <cstdint>
+#include <span>
+
+#include "FuzzSupport.h"
+#include "convert/ConvertToLogo.h"
+#include "convert/ReadPicture.h"
+#include "logo/Error.h"
+#include "logo/LogoSection.h"
+
+using namespace vantrel;
+
+namespace {
+
+// Far below the real limit, so that a small header announcing a large picture costs little
+// time per input; the limit's own checks are the same code.
+constexpr std::uint64_t kFuzzMaxPixels = 1 << 16;
+
+convert::ConvertOptions OptionsFrom(std::uint8_t choice) {
+    convert::ConvertOptions options;
+    options.fit = static_cast<convert::FitMode>(choice % 3);
+    // The automatic dither is four Floyd-Steinberg runs and their measures, slow under the
+    // sanitizers and no new reading path: only one rare last byte takes it.
+    options.dither = choice == 0xA5 ? convert::DitherMethod::Auto
+                                    : static_cast<convert::DitherMethod>(1 + choice / 3 % 4);
+    options.invert = (choice & 0x80) != 0;
+    return options;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    convert::RgbaImage image;
+    try {
+        image = convert::ReadPicture(bytes, kFuzzMaxPixels);
+    } catch (const Error&) {
+        return 0;
+    }
+    fuzz::Check(image.width > 0 && image.height > 0 && image.pixelCount() <= kFuzzMaxPixels &&
+                    image.rgba.size() == image.pixelCount() * 4,
+                "a picture was read with a size that does not match its pixels");
+    const convert::ConvertOptions options = OptionsFrom(size > 0 ? data[size - 1] : 0);
+    const Picture logo = convert::ConvertToLogo(image, options);
+    fuzz::Check(logo.width() % 4 == 0 && logo.width() >= 4 && logo.width() <= 96 &&
+                    logo.height() >= 1 && logo.height() <= 92,
+                "the logo's size is outside the logo area or not whole bytes a row");
+    const convert::LogoSize expected = convert::LogoSizeFor(image.width, image.height, options);
+    fuzz::Check(logo.width() == expected.width && logo.height() == expected.height,
+                "the logo's size is not the one LogoSizeFor gives");
+    for (const Color colour : logo.pixels()) {
+        fuzz::Check(colour == GreyPalette[0] || colour == GreyPalette[1] ||
+                        colour == GreyPalette[2] || colour == GreyPalette[3],
+                    "a logo pixel is not one of the four greys");
+    }
+    return 0;
+}
