@@ -28,6 +28,13 @@ _vantrel_cli() {
         return 0
     fi
     local command=${COMP_WORDS[1]}
+    # bash breaks "--port=COM4" at the '=': the option is then two words back.
+    if [ "$prev" = "=" ] && [ "$COMP_CWORD" -ge 3 ]; then
+        prev=${COMP_WORDS[COMP_CWORD-2]}
+    elif [ "$cur" = "=" ]; then
+        prev=${COMP_WORDS[COMP_CWORD-1]}
+        cur=
+    fi
 
     case $prev in
         --port)

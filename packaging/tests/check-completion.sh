@@ -50,6 +50,8 @@ check "--no-backup" vantrel-cli upload --no
 check "--port --quiet -q" vantrel-cli download -
 check "COM1 COM2 COM3 COM4 COM5 COM6" vantrel-cli upload --port C
 check "COM4" vantrel-cli download --port COM4
+check "COM5" vantrel-cli download --port = COM5
+check "COM1 COM2 COM3 COM4 COM5 COM6" vantrel-cli upload --port = C
 check "floyd-steinberg" vantrel-cli convert photo.jpg out.bmp --dither f
 check "set unset" vantrel-cli ports ""
 check "COM3" vantrel-cli ports set COM3
