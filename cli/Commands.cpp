@@ -14,12 +14,16 @@
 #ifndef VANTREL_NO_CONVERT
 #include "cli/ConvertCommand.h"
 #endif
+#include "cli/InfoJson.h"
 #include "cli/PortsCommand.h"
 #include "cli/StopSignals.h"
+#include "cli/TransferProgress.h"
 #include "device/ports/PortMap.h"
 #include "editor/PictureFiles.h"
 #include "editor/SectionFiles.h"
 #include "editor/Transfer.h"
+#include "files/BmpCodec.h"
+#include "logo/Error.h"
 #include "logo/LogoBlock.h"
 #include "vantrel/Version.h"
 
@@ -28,11 +32,11 @@ namespace vantrel::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vantrel-cli info SECTION\n"
+    "usage: vantrel-cli info SECTION [--json]\n"
     "       vantrel-cli pack OUT [--from SECTION] [--start PICTURE] [--shutdown PICTURE]\n"
-    "       vantrel-cli unpack SECTION [--start OUT.bmp] [--shutdown OUT.bmp]\n"
-    "       vantrel-cli download --port COMn|DEVICE OUT\n"
-    "       vantrel-cli upload --port COMn|DEVICE [--no-backup] SECTION\n"
+    "       vantrel-cli unpack SECTION [--start OUT.bmp|-] [--shutdown OUT.bmp|-]\n"
+    "       vantrel-cli download --port COMn|DEVICE [-q|--quiet] OUT|-\n"
+    "       vantrel-cli upload --port COMn|DEVICE [-q|--quiet] [--no-backup] SECTION\n"
     "       vantrel-cli ports [set COMn DEVICE | unset COMn]\n"
     "       vantrel-cli convert PICTURE OUT.bmp [--fit|--fill|--stretch] [--size WxH]\n"
     "                 [--dither auto|floyd-steinberg|atkinson|ordered|none]\n"
@@ -46,6 +50,10 @@ constexpr const char* kHelp =
     "Commands:\n"
     "  info SECTION     load a section file and describe its two logo blocks\n"
     "                     vantrel-cli info 01-03.sec\n"
+    "                   --json prints one JSON object instead: \"slots\", an array of two\n"
+    "                   objects with \"slot\" (1 start-up, 2 shut-down), \"offset\", \"width\",\n"
+    "                   \"height\", \"reserved\", \"valid\" (true or false) and \"size\" (the\n"
+    "                   block's bytes, null when invalid); and \"section_length\"\n"
     "  pack OUT         build a section file: load --from (a section file), then load --start\n"
     "                   and --shutdown (BMP pictures, cut to 96 x 92, four greys), save OUT\n"
     "                     vantrel-cli pack 01-03.sec --from old.sec --start boot.bmp\n"
@@ -75,6 +83,10 @@ constexpr const char* kHelp =
     "of the port file $XDG_CONFIG_HOME/gbp/ports.conf (~/.config/gbp/ports.conf), else\n"
     "/dev/ttyS0 to /dev/ttyS5. When a port fails, a second line says which device and why.\n"
     "\n"
+    "An output file named - is standard output: download's section, or one of unpack's\n"
+    "pictures. While download and upload run, standard error shows each step and then the\n"
+    "bytes moved, when it is a terminal; -q or --quiet silences that.\n"
+    "\n"
     "Messages go to standard error, one line each, as the window would show them.\n"
     "Exit status: 0 done; 1 done, but a logo block failed its header test (\"Invalid format !\");\n"
     "2 an error stopped the command (no output file was created or changed); 64 wrong usage;\n"
@@ -87,11 +99,14 @@ struct CommandLine {
     std::set<std::string> flags;
 };
 
+// Where a command's output file names standard output.
+constexpr std::string_view kStandardOutput = "-";
+
 struct UsageError {
     std::string message;
 };
 
-// The options each command takes; every one of them takes a value.
+// The options each command takes with a value.
 const std::map<std::string, std::vector<std::string>> kCommandOptions = {
     {"info", {}},
     {"pack", {"--from", "--start", "--shutdown"}},
@@ -100,9 +115,11 @@ const std::map<std::string, std::vector<std::string>> kCommandOptions = {
     {"upload", {"--port"}},
 };
 
-// The options that take no value.
+// The options that take no value; -q stands for --quiet.
 const std::map<std::string, std::vector<std::string>> kCommandFlags = {
-    {"upload", {"--no-backup"}},
+    {"info", {"--json"}},
+    {"download", {"--quiet"}},
+    {"upload", {"--quiet", "--no-backup"}},
 };
 
 bool IsFlag(const std::string& command, const std::string& arg) {
@@ -119,9 +136,11 @@ CommandLine Parse(std::span<const std::string> args) {
         throw UsageError{"unknown command '" + line.command + "'"};
     }
     for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& word = args[i];
+        const std::string word = args[i] == "-q" ? std::string("--quiet") : args[i];
         if (IsFlag(line.command, word)) {
-            line.flags.insert(word);
+            if (!line.flags.insert(word).second) {
+                throw UsageError{"option '" + word + "' given twice"};
+            }
         } else if (word.size() > 1 && word[0] == '-') {
             // "--port=COM4" is "--port COM4".
             const std::size_t equals = word.find('=');
@@ -174,11 +193,13 @@ DevicePort ParsePort(const CommandLine& line) {
 // One run of a command: a freshly started editor, and the record of what went wrong.
 class Session {
 public:
-    explicit Session(std::ostream& err) : m_ui(err) {
-        m_state.setCaptionListener([this](const std::string& caption) {
+    explicit Session(std::ostream& err, TransferProgress* progress = nullptr) : m_ui(err) {
+        m_state.setCaptionListener([this, progress](const std::string& caption) {
             if (caption == kInvalidFormatCaption) {
                 m_invalidBlock = true;
                 m_ui.report(caption);
+            } else if (progress != nullptr) {
+                progress->step(caption);
             }
         });
         FormCreate(m_state);
@@ -211,6 +232,10 @@ int Info(const CommandLine& line, std::ostream& out, std::ostream& err) {
     EditorState& state = session.state();
     if (!session.run([&] { LoadSection(state, line.operands[0]); })) {
         return kExitFailed;
+    }
+    if (line.flags.contains("--json")) {
+        WriteInfoJson(state, out);
+        return session.exitStatus();
     }
     for (LogoSlot slot : kBothSlots) {
         const BlockHeader header = ReadBlockHeader(state.section, slot);
@@ -248,7 +273,21 @@ int Pack(const CommandLine& line, std::ostream& err) {
     return session.exitStatus();
 }
 
-int Unpack(const CommandLine& line, std::ostream& err) {
+// Writes `bytes` to standard output for an output file named "-"; throws Error when it fails.
+void WriteToStandardOutput(std::ostream& out, std::span<const std::uint8_t> bytes) {
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+        throw Error("Cannot write to standard output");
+    }
+}
+
+int Unpack(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    if (Option(line, "--start") == kStandardOutput &&
+        Option(line, "--shutdown") == kStandardOutput) {
+        throw UsageError{"only one of --start and --shutdown can be standard output (-)"};
+    }
     Session session(err);
     EditorState& state = session.state();
     if (!session.run([&] { LoadSection(state, line.operands[0]); })) {
@@ -262,30 +301,47 @@ int Unpack(const CommandLine& line, std::ostream& err) {
         if (!path || !ReadBlockHeader(state.section, slot).valid()) {
             continue;
         }
-        if (!session.run([&] { SaveBmp(state, slot, *path); })) {
+        const bool written = session.run([&] {
+            if (*path == kStandardOutput) {
+                WriteToStandardOutput(out, EncodeBmp(state.image(slot).picture));
+            } else {
+                SaveBmp(state, slot, *path);
+            }
+        });
+        if (!written) {
             return kExitFailed;
         }
     }
     return session.exitStatus();
 }
 
-int Download(const CommandLine& line, std::ostream& err) {
+int Download(const CommandLine& line, std::ostream& out, std::ostream& err, bool errIsTerminal) {
     const DevicePort port = ParsePort(line);
-    Session session(err);
+    TransferProgress progress(err, errIsTerminal && !line.flags.contains("--quiet"));
+    Session session(err, &progress);
     EditorState& state = session.state();
     CliUserInterface& ui = session.ui();
     if (!session.run([&] { vantrel::Download(state, ui, port); })) {
         return kExitFailed;
     }
-    if (!session.run([&] { SaveSection(state, line.operands[0]); })) {
+    progress.finished(state.sectionLength(), "read");
+    const bool saved = session.run([&] {
+        if (line.operands[0] == kStandardOutput) {
+            WriteToStandardOutput(out, std::span(state.section.data(), state.sectionLength()));
+        } else {
+            SaveSection(state, line.operands[0]);
+        }
+    });
+    if (!saved) {
         return kExitFailed;
     }
     return session.exitStatus();
 }
 
-int Upload(const CommandLine& line, std::ostream& err) {
+int Upload(const CommandLine& line, std::ostream& err, bool errIsTerminal) {
     const DevicePort port = ParsePort(line);
-    Session session(err);
+    TransferProgress progress(err, errIsTerminal && !line.flags.contains("--quiet"));
+    Session session(err, &progress);
     EditorState& state = session.state();
     CliUserInterface& ui = session.ui();
     if (!session.run([&] { LoadSection(state, line.operands[0]); })) {
@@ -314,12 +370,18 @@ int Upload(const CommandLine& line, std::ostream& err) {
     if (!uploaded) {
         return kExitFailed;
     }
+    progress.finished(state.sectionLength(), "written");
     return session.exitStatus();
 }
 
 }  // namespace
 
 int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    return RunCommandLine(args, out, err, false);
+}
+
+int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                   bool errIsTerminal) {
     if (args.empty()) {
         err << kUsage;
         return kExitUsage;
@@ -353,12 +415,12 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
             return Pack(line, err);
         }
         if (line.command == "unpack") {
-            return Unpack(line, err);
+            return Unpack(line, out, err);
         }
         if (line.command == "download") {
-            return Download(line, err);
+            return Download(line, out, err, errIsTerminal);
         }
-        return Upload(line, err);
+        return Upload(line, err, errIsTerminal);
     } catch (const UsageError& error) {
         err << "vantrel-cli: " << error.message << '\n' << kUsage;
         return kExitUsage;

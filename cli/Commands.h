@@ -16,4 +16,8 @@ inline constexpr int kExitUsage = 64;
 // Runs one command line (without the program name); results on `out`, messages on `err`.
 int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
+// As above; `errIsTerminal` turns on download's and upload's progress lines on `err`.
+int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                   bool errIsTerminal);
+
 }  // namespace vantrel::cli

@@ -1,8 +1,11 @@
 // vantrel-cli: entry point.
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 // shellapi.h after windows.h: it needs its types.
 #include <shellapi.h>
+#else
+#include <unistd.h>
 #endif
 
 #include <iostream>
@@ -42,5 +45,10 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #else
     const std::vector<std::string> args(argv + 1, argv + argc);
 #endif
-    return vantrel::cli::RunCommandLine(args, std::cout, std::cerr);
+#ifdef _WIN32
+    const bool errIsTerminal = ::_isatty(_fileno(stderr)) != 0;
+#else
+    const bool errIsTerminal = ::isatty(STDERR_FILENO) == 1;
+#endif
+    return vantrel::cli::RunCommandLine(args, std::cout, std::cerr, errIsTerminal);
 }

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Draws Vantrel's icon and writes vantrel.ico (16, 32 and 48 pixels, each in 16 and in 256
-colours) and vantrel-16/32/48.png beside this script. Standard library only; run it again after
-changing the drawing and commit what it writes."""
+"""Draws Vantrel's icon from one description of its shapes and writes, beside this script,
+vantrel.ico (16, 32 and 48 pixels, each in 16 and in 256 colours), vantrel-N.png for every size
+of PNG_SIZES, and the scalable vantrel.svg. Standard library only; run it again after changing
+the drawing and commit what it writes."""
 
 import os
 import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SIZES = (16, 32, 48)
+ICO_SIZES = (16, 32, 48)
+PNG_SIZES = (16, 24, 32, 48, 64, 128, 256)
+GRID = 16  # the drawing is laid out on a 16 × 16 grid of units
 
 BLACK = (0, 0, 0)
 DARK_GREY = (0x80, 0x80, 0x80)
@@ -17,13 +20,44 @@ WHITE = (0xFF, 0xFF, 0xFF)
 GROUND = (0, 128, 192)      # the window's background
 GROUND_EDGE = (0, 64, 112)
 STRIP = (66, 193, 255)      # the window's heading strips
+STRIP_LIGHT = (140, 215, 255)
+# The 256-colour ground is shaded from top to bottom; the 16-colour image keeps it flat.
+SHADE_TOP = (0, 150, 215)
+SHADE_BOTTOM = (0, 100, 165)
+
+BODY_RADIUS = 2  # units
+# Rectangles drawn over the body, in order, as (x0, y0, x1, y1) in units and a colour. The
+# frame's black reaches one pixel (FRAME) beyond the white logo area on every side.
+FRAME = "frame"
+SHAPES = (
+    ((2, 2, 14, 4), STRIP),
+    ((3, 5, 13, 14), FRAME),
+    ((3, 5, 13, 14), WHITE),
+    ((4, 6, 8, 9.5), BLACK),
+    ((8, 6, 12, 9.5), DARK_GREY),
+    ((4, 9.5, 8, 13), LIGHT_GREY),
+)
+# A little light on the strip's upper edge, half a unit (at least a pixel) high; 256 colours only.
+HIGHLIGHT = ((2, 2, 14, 2.5), STRIP_LIGHT)
+
+
+def hex_colour(colour):
+    return "#%02x%02x%02x" % colour
+
+
+def shade(t):
+    return tuple(int(top + (bottom - top) * t) for top, bottom in zip(SHADE_TOP, SHADE_BOTTOM))
 
 
 def draw(size, many_colours):
-    """The picture as rows of (r, g, b) or None for transparent pixels."""
-    unit = size // 16
-    radius = 2 * unit
+    """The picture at `size` pixels as rows of (r, g, b), or None for transparent pixels."""
+    unit = size / GRID
+    radius = BODY_RADIUS * unit
     pixels = [[None] * size for _ in range(size)]
+
+    def at(units):
+        # Rounded down, so that the half unit of 16 pixels falls on a whole pixel.
+        return int(units * unit)
 
     def inside_body(x, y):
         # A square with rounded corners of the given radius.
@@ -34,15 +68,8 @@ def draw(size, many_colours):
 
     for y in range(size):
         for x in range(size):
-            if not inside_body(x, y):
-                continue
-            if many_colours:
-                # A soft vertical shading of the ground; the 16-colour image keeps it flat.
-                t = y / (size - 1)
-                colour = (0, int(150 - 50 * t), int(215 - 50 * t))
-            else:
-                colour = GROUND
-            pixels[y][x] = colour
+            if inside_body(x, y):
+                pixels[y][x] = shade(y / (size - 1)) if many_colours else GROUND
     # The outline of the body: every body pixel with a transparent or missing neighbour.
     outline = []
     for y in range(size):
@@ -61,19 +88,44 @@ def draw(size, many_colours):
             for x in range(x0, x1):
                 pixels[y][x] = colour
 
-    # Heading strip, then a framed logo area holding the four grey levels.
-    fill(2 * unit, 2 * unit, 14 * unit, 4 * unit, STRIP)
-    fill(3 * unit - 1, 5 * unit - 1, 13 * unit + 1, 14 * unit + 1, BLACK)
-    fill(3 * unit, 5 * unit, 13 * unit, 14 * unit, WHITE)
-    half_x = 8 * unit
-    half_y = 9 * unit + unit // 2
-    fill(4 * unit, 6 * unit, half_x, half_y, BLACK)
-    fill(half_x, 6 * unit, 12 * unit, half_y, DARK_GREY)
-    fill(4 * unit, half_y, half_x, 13 * unit, LIGHT_GREY)
+    frame = max(1, size // 64)
+    for (x0, y0, x1, y1), colour in SHAPES:
+        if colour == FRAME:
+            fill(at(x0) - frame, at(y0) - frame, at(x1) + frame, at(y1) + frame, BLACK)
+        else:
+            fill(at(x0), at(y0), at(x1), at(y1), colour)
     if many_colours:
-        # A little light on the strip's upper edge.
-        fill(2 * unit, 2 * unit, 14 * unit, 2 * unit + max(1, unit // 2), (140, 215, 255))
+        (x0, y0, x1, _), colour = HIGHLIGHT
+        fill(at(x0), at(y0), at(x1), at(y0) + max(1, int(unit) // 2), colour)
     return pixels
+
+
+def svg():
+    """The same drawing as a scalable SVG on a 16 × 16 grid, as its 256-colour images show it."""
+    edge = 1 / 16  # the outline and the frame, one pixel wide at 256 pixels
+    parts = [
+        '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 16 16">',
+        '<defs><linearGradient id="ground" x1="0" y1="0" x2="0" y2="1">'
+        f'<stop offset="0" stop-color="{hex_colour(SHADE_TOP)}"/>'
+        f'<stop offset="1" stop-color="{hex_colour(SHADE_BOTTOM)}"/></linearGradient></defs>',
+        f'<rect x="{edge / 2}" y="{edge / 2}" width="{GRID - edge}" height="{GRID - edge}" '
+        f'rx="{BODY_RADIUS}" fill="url(#ground)" stroke="{hex_colour(GROUND_EDGE)}" '
+        f'stroke-width="{edge}"/>',
+    ]
+
+    def rect(x0, y0, x1, y1, colour):
+        parts.append(f'<rect x="{x0:g}" y="{y0:g}" width="{x1 - x0:g}" height="{y1 - y0:g}" '
+                     f'fill="{hex_colour(colour)}"/>')
+
+    for (x0, y0, x1, y1), colour in SHAPES:
+        if colour == FRAME:
+            rect(x0 - edge, y0 - edge, x1 + edge, y1 + edge, BLACK)
+        else:
+            rect(x0, y0, x1, y1, colour)
+    (x0, y0, x1, y1), colour = HIGHLIGHT
+    rect(x0, y0, x1, y1, colour)
+    parts.append("</svg>")
+    return "\n".join(parts) + "\n"
 
 
 def palette_of(pixels, limit):
@@ -149,11 +201,13 @@ def write_png(path, pixels):
 def main():
     images = []
     for bits, many in ((4, False), (8, True)):
-        for size in SIZES:
+        for size in ICO_SIZES:
             images.append((size, bits, ico_image(draw(size, many), bits)))
     write_ico(os.path.join(HERE, "vantrel.ico"), images)
-    for size in SIZES:
+    for size in PNG_SIZES:
         write_png(os.path.join(HERE, f"vantrel-{size}.png"), draw(size, True))
+    with open(os.path.join(HERE, "vantrel.svg"), "w", encoding="ascii") as f:
+        f.write(svg())
 
 
 if __name__ == "__main__":

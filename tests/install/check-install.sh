@@ -14,11 +14,25 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in bin/vantrel bin/vantrel-cli bin/gbp-emulator share/applications/vantrel.desktop \
-         share/icons/hicolor/16x16/apps/vantrel.png share/icons/hicolor/32x32/apps/vantrel.png \
-         share/icons/hicolor/48x48/apps/vantrel.png; do
+         share/icons/hicolor/scalable/apps/vantrel.svg include/gbp/gbp.h \
+         share/man/man1/vantrel.1.gz share/man/man1/vantrel-cli.1.gz \
+         share/man/man1/gbp-emulator.1.gz share/bash-completion/completions/vantrel-cli \
+         share/zsh/vendor-completions/_vantrel-cli; do
     [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
+for size in 16 24 32 48 64 128 256; do
+    [ -e "$prefix/share/icons/hicolor/${size}x$size/apps/vantrel.png" ] || fail "no ${size}x$size icon"
+done
+compgen -G "$prefix/share/metainfo/*.metainfo.xml" >/dev/null || fail "the AppStream metadata is not installed"
 compgen -G "$prefix/lib*/libgbp.so*" >/dev/null || fail "the device library is not installed"
+# gbp.pc finds the prefix from its own place: any prefix works for code built against it.
+pc=$(find "$prefix"/lib* -name gbp.pc -path '*/pkgconfig/*')
+[ -n "$pc" ] || fail "gbp.pc is not installed"
+if command -v pkg-config >/dev/null; then
+    cflags=$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags gbp)
+    include=${cflags#-I}
+    [ -e "${include%% *}/gbp/gbp.h" ] || fail "gbp.pc points at $cflags, which holds no gbp/gbp.h"
+fi
 desktop-file-validate "$prefix/share/applications/vantrel.desktop" || fail "the desktop entry is not valid"
 
 # The installed tools find their library wherever the prefix is.
