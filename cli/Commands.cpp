@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "editor/PictureFiles.h"
 #include "editor/SectionFiles.h"
 #include "editor/Transfer.h"
+#include "files/PictureFile.h"
+#include "logo/Error.h"
 #include "logo/LogoBlock.h"
 #include "vantrel/Version.h"
 
@@ -56,6 +59,8 @@ constexpr const char* kHelp =
     "Ports COM1 to COM6 map to /dev/ttyS0 to /dev/ttyS5, or to the device named by the\n"
     "environment variable GBP_COMn (for example GBP_COM4=/dev/ttyUSB0).\n"
     "\n"
+    "After \"--\" every argument is a file name, so that one may start with '-'.\n"
+    "\n"
     "Messages go to standard error, one line each, as the window would show them.\n"
     "Exit status: 0 done; 1 done, but a logo block failed its header test (\"Invalid format !\");\n"
     "2 an error stopped the command (no output file was created or changed); 64 wrong usage.\n";
@@ -86,9 +91,12 @@ CommandLine Parse(std::span<const std::string> args) {
     if (known == kCommandOptions.end()) {
         throw UsageError{"unknown command '" + line.command + "'"};
     }
+    bool optionsEnded = false;  // after "--" every argument is a file name, even "-x.sec"
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg.size() > 1 && arg[0] == '-') {
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             const auto& allowed = known->second;
             if (std::find(allowed.begin(), allowed.end(), arg) == allowed.end()) {
                 throw UsageError{"unknown option '" + arg + "' for " + line.command};
@@ -214,13 +222,28 @@ int Unpack(const CommandLine& line, std::ostream& err) {
     }
     const std::pair<LogoSlot, const char*> outputs[] = {{kStartupSlot, "--start"},
                                                         {kShutdownSlot, "--shutdown"}};
-    for (const auto& [slot, option] : outputs) {
+    // Every picture is written beside its target before any target changes, so that a picture
+    // that cannot be written leaves the other's file as it was too.
+    PendingReplacement pending[std::size(outputs)];
+    std::vector<std::pair<PendingReplacement*, std::string>> prepared;
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        const auto& [slot, option] = outputs[i];
         const auto path = Option(line, option);
         // A slot whose block was refused shows no logo of this section: nothing to write.
         if (!path || !ReadBlockHeader(state.section, slot).valid()) {
             continue;
         }
-        if (!session.run([&] { SaveBmp(state, slot, *path); })) {
+        if (!session.run([&] { PrepareBmpFile(*path, state.image(slot).picture, pending[i]); })) {
+            return kExitFailed;
+        }
+        prepared.emplace_back(&pending[i], *path);
+    }
+    for (const auto& [replacement, path] : prepared) {
+        if (!session.run([&] {
+                if (replacement->commit()) {
+                    throw Error("Cannot create file " + path);
+                }
+            })) {
             return kExitFailed;
         }
     }
@@ -255,6 +278,15 @@ int Upload(const CommandLine& line, std::ostream& err) {
     return session.exitStatus();
 }
 
+// A result that never reached standard output (a full disk, a closed pipe) fails the command.
+int WithOutputChecked(int status, std::ostream& out, std::ostream& err) {
+    if (out.flush()) {
+        return status;
+    }
+    err << "vantrel-cli: " << kOutputErrorMessage << '\n';
+    return kExitFailed;
+}
+
 }  // namespace
 
 int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -264,11 +296,11 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
     }
     if (args[0] == "--help" || args[0] == "-h") {
         out << kUsage << '\n' << kHelp;
-        return kExitOk;
+        return WithOutputChecked(kExitOk, out, err);
     }
     if (args[0] == "--version") {
         out << "vantrel-cli " << kVersion << '\n';
-        return kExitOk;
+        return WithOutputChecked(kExitOk, out, err);
     }
     if (args[0] == "convert") {
         return RunConvertCommand(args.subspan(1), err);
@@ -276,7 +308,7 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
     try {
         const CommandLine line = Parse(args);
         if (line.command == "info") {
-            return Info(line, out, err);
+            return WithOutputChecked(Info(line, out, err), out, err);
         }
         if (line.command == "pack") {
             return Pack(line, err);

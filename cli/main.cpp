@@ -1,4 +1,7 @@
 // vantrel-cli: entry point.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,6 +9,14 @@
 #include "cli/Commands.h"
 
 int main(int argc, char** argv) {
+    using namespace vantrel::cli;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return vantrel::cli::RunCommandLine(args, std::cout, std::cerr);
+    int status = RunCommandLine(args, std::cout, std::cerr);
+    // The close can be the first to hear that the last buffered bytes found no room.
+    if (std::fclose(stdout) != 0 && (status == kExitOk || status == kExitInvalidBlock)) {
+        std::cerr << "vantrel-cli: " << kOutputErrorMessage << " (" << std::strerror(errno)
+                  << ")\n";
+        status = kExitFailed;
+    }
+    return status;
 }
