@@ -211,6 +211,33 @@ TEST_F(QtDialogs, RemembersTheLastConfirmedFileAndFilter) {
     }
 }
 
+// Whichever form Qt reports the chosen entry in, the description alone or the whole filter,
+// the same entry is remembered; the dialog's own list gives the whole filters.
+TEST_F(QtDialogs, FilterEntryIsFoundByItsDescriptionOrItsWholeFilter) {
+    struct Case {
+        FileDialog dialog;
+        const char* description;
+        int index;
+    };
+    const Case cases[] = {
+        {FileDialog::opensec, "Section 01-03 (Logos)", 0},
+        {FileDialog::opensec, "Sections", 1},
+        {FileDialog::savesec, "Any file", 2},
+        {FileDialog::openpic, "All (*.dib;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)", 0},
+        {FileDialog::openpic, "JPEG Image File (*.jpeg)", 3},
+        {FileDialog::savepicdlg, "Bitmaps (*.bmp)", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        const QString whole = ui.fileDialog(c.dialog).nameFilters().at(c.index);
+        EXPECT_EQ(NameFilterIndex(c.dialog, QString::fromUtf8(c.description)), c.index);
+        EXPECT_EQ(NameFilterIndex(c.dialog, whole), c.index) << whole.toStdString();
+    }
+    EXPECT_EQ(NameFilterIndex(FileDialog::opensec, QStringLiteral("Sections (*.sec)")), 1);
+    EXPECT_EQ(NameFilterIndex(FileDialog::opensec, QStringLiteral("Sections (*.bmp)")), -1);
+    EXPECT_EQ(NameFilterIndex(FileDialog::savepicdlg, QStringLiteral("Sections")), -1);
+}
+
 TEST_F(QtDialogs, OpenDialogsAcceptANameThatNamesNoFile) {
     for (FileDialog which : {FileDialog::opensec, FileDialog::openpic}) {
         const QString missing = inFolder("missing.bmp");
