@@ -179,7 +179,7 @@ void TForm1::buildElements() {
 void TForm1::buildControls() {
     auto button = [this](const char* name, const char* caption, QRect geometry) {
         // Captions carry no '&', so no control gets a keyboard accelerator.
-        auto* control = new QPushButton(QString::fromLatin1(caption), this);
+        auto* control = new vantrel::app::FocusButton(QString::fromLatin1(caption), this);
         control->setObjectName(QString::fromLatin1(name));
         control->setAutoDefault(false);
         control->setDefault(false);

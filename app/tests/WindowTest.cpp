@@ -226,6 +226,83 @@ TEST_F(MainWindow, FocusStartsOnDownloadAndTabFollowsTheDesignedOrder) {
     form->hide();
 }
 
+// Pixels that are near black in `focused` and not in `unfocused`: a focus mark drawn in black
+// counts, the style's own tinted outline does not, and the caption is the same in both.
+int NewDarkPixels(const QImage& focused, const QImage& unfocused) {
+    int count = 0;
+    auto dark = [](QRgb c) { return qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80; };
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            count += dark(focused.pixel(x, y)) && !dark(unfocused.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Every stop of the tab order shows that it has the focus by a black mark of its own, at
+// least as long as a quarter of its outline.
+TEST_F(MainWindow, KeyboardFocusIsPlainlyVisibleOnEveryButtonAndThePortGroup) {
+    form->show();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    auto* group = testing::Find<app::RadioGroup>(*form, "RadioGroup1");
+    struct Stop {
+        QWidget* focus;
+        QWidget* shown;  // what shows the mark
+    };
+    std::vector<Stop> stops;
+    for (const char* name : {"Button11", "Button7", "Button8", "Button1", "Button2", "Button12",
+                             "Button13", "Button14"}) {
+        auto* button = testing::Find<QPushButton>(*form, name);
+        button->setEnabled(true);  // the Save BMP buttons are disabled at start
+        stops.push_back({button, button});
+    }
+    stops.push_back({group->buttons()[3], group});
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.focus->objectName().toStdString());
+        QWidget* elsewhere =
+            stop.focus == stops.front().focus ? stops.back().focus : stops.front().focus;
+        elsewhere->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QImage unfocused = stop.shown->grab().toImage();
+        stop.focus->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(stop.focus->hasFocus());
+        const QImage focused = stop.shown->grab().toImage();
+        const int outline = 2 * (stop.focus->width() + stop.focus->height());
+        EXPECT_GE(NewDarkPixels(focused, unfocused), outline / 4) << "outline " << outline;
+    }
+    form->hide();
+}
+
+// Return and Enter press the focused button, as Space does; none of them reaches another.
+TEST_F(MainWindow, ReturnAndEnterPressTheFocusedButton) {
+    form->show();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    auto* loadSection = testing::Find<QPushButton>(*form, "Button14");
+    loadSection->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        ui.cancel(FileDialog::opensec);
+        QKeyEvent press(QEvent::KeyPress, key,
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QApplication::sendEvent(loadSection, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(loadSection, &release);
+    }
+    ui.cancel(FileDialog::opensec);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(loadSection, &space);
+    QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(loadSection, &spaceUp);
+    EXPECT_EQ(ui.dialogsRun(), (std::vector<FileDialog>{FileDialog::opensec, FileDialog::opensec,
+                                                        FileDialog::opensec}));
+    EXPECT_TRUE(ui.boxes().empty());
+    form->hide();
+}
+
 TEST_F(MainWindow, DrawsTheStartWindow) {
     const QImage image = grab();
     ASSERT_EQ(image.size(), QSize(281, 240));
