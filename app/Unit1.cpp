@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -27,6 +26,7 @@
 #include "app/ImportPictureDialog.h"
 #include "app/QtUserInterface.h"
 #include "app/WindowControls.h"
+#include "app/WindowIcon.h"
 #include "editor/PictureFiles.h"
 #include "editor/SectionFiles.h"
 #include "editor/Transfer.h"
@@ -68,12 +68,15 @@ bool IsFourGreyLogo(const vantrel::Picture& picture) {
 }
 
 // The design's fonts are Windows fonts; each list ends in a metric-compatible or close font
-// that Linux systems carry.
+// that Linux systems carry. The window's captions are Latin text that every one of them holds,
+// so no font is merged in for missing characters: that would have fontconfig sort every
+// installed font for each of the three fonts before the first paint.
 QFont DefaultFont() {
     QFont font;
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
                       QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
+    font.setStyleStrategy(QFont::NoFontMerging);
     font.setPixelSize(11);
     return font;
 }
@@ -82,6 +85,7 @@ QFont LabelFont(int pixelSize) {
     QFont font;
     font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif);
+    font.setStyleStrategy(QFont::NoFontMerging);
     font.setBold(true);
     font.setPixelSize(pixelSize);
     return font;
@@ -104,13 +108,12 @@ TForm1::TForm1(QWidget* parent)
     setPalette(ground);
     setAutoFillBackground(true);
     setFont(DefaultFont());
-    // The PNGs hold the 256-colour images of vantrel.ico; Qt reads PNG without loading a
-    // plugin, which the ICO reader would need at every start.
-    QIcon icon;
-    for (const char* size : {"16", "32", "48"}) {
-        icon.addFile(QStringLiteral(":/icon/vantrel-%1.png").arg(QLatin1String(size)));
+    // All six images of vantrel.ico, by our own reader: Qt's would load every image format
+    // plugin at start-up to find the one for .ico.
+    QFile ico(QStringLiteral(":/icon/vantrel.ico"));
+    if (ico.open(QIODevice::ReadOnly)) {
+        setWindowIcon(vantrel::app::IconFromIco(ico.readAll()));
     }
-    setWindowIcon(icon);
     setAcceptDrops(true);
 
     buildElements();
