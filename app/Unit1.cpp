@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -67,14 +68,29 @@ bool IsFourGreyLogo(const vantrel::Picture& picture) {
     });
 }
 
+// The families of `wanted` that are installed, in their order; all of them when none is. Qt
+// meets a family that is not installed by asking fontconfig to sort every installed font into a
+// fallback list, once for each font, before the first paint; the next family of the list is
+// what it then takes anyway.
+QStringList InstalledFamilies(const QStringList& wanted) {
+    const QStringList installed = QFontDatabase::families();
+    QStringList found;
+    for (const QString& family : wanted) {
+        if (installed.contains(family, Qt::CaseInsensitive)) {
+            found.append(family);
+        }
+    }
+    return found.isEmpty() ? wanted : found;
+}
+
 // The design's fonts are Windows fonts; each list ends in a metric-compatible or close font
 // that Linux systems carry. The window's captions are Latin text that every one of them holds,
-// so no font is merged in for missing characters: that would have fontconfig sort every
-// installed font for each of the three fonts before the first paint.
+// so no font is merged in for missing characters, which would cost such a sort too.
 QFont DefaultFont() {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
+    font.setFamilies(
+        InstalledFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                           QStringLiteral("DejaVu Sans")}));
     font.setStyleHint(QFont::SansSerif);
     font.setStyleStrategy(QFont::NoFontMerging);
     font.setPixelSize(11);
@@ -83,7 +99,8 @@ QFont DefaultFont() {
 
 QFont LabelFont(int pixelSize) {
     QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setFamilies(
+        InstalledFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}));
     font.setStyleHint(QFont::SansSerif);
     font.setStyleStrategy(QFont::NoFontMerging);
     font.setBold(true);

@@ -4,12 +4,14 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -301,6 +303,25 @@ TEST_F(MainWindow, ReturnAndEnterPressTheFocusedButton) {
                                                         FileDialog::opensec}));
     EXPECT_TRUE(ui.boxes().empty());
     form->hide();
+}
+
+// The window asks only for installed fonts where any of its list is installed: a family that
+// is not makes Qt sort every installed font into a fallback list before the first paint.
+TEST_F(MainWindow, AsksForInstalledFontsOnly) {
+    const QStringList installed = QFontDatabase::families();
+    for (const char* name : {"Button11", "Label1", "Label2", "RadioGroup1"}) {
+        SCOPED_TRACE(name);
+        const QStringList asked = child(name)->font().families();
+        ASSERT_FALSE(asked.isEmpty());
+        if (std::none_of(asked.begin(), asked.end(),
+                         [&](const QString& f) { return installed.contains(f); })) {
+            continue;  // none installed: Qt's own fallback chooses
+        }
+        for (const QString& family : asked) {
+            EXPECT_TRUE(installed.contains(family, Qt::CaseInsensitive)) << family.toStdString();
+        }
+        EXPECT_EQ(child(name)->font().styleStrategy() & QFont::NoFontMerging, QFont::NoFontMerging);
+    }
 }
 
 TEST_F(MainWindow, DrawsTheStartWindow) {
