@@ -73,20 +73,14 @@ const DialogDesign& Design(FileDialog dialog) {
     return savesec;
 }
 
-std::size_t Index(FileDialog dialog) {
-    return static_cast<std::size_t>(dialog);
+// A filter entry as Qt is given it: the description, then its patterns in parentheses.
+QString FullFilter(const char* description, const char* patterns) {
+    return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(description),
+                                         QString::fromUtf8(patterns));
 }
 
-// The position of the selected entry; Qt reports it by the text shown for it.
-int FilterIndex(FileDialog dialog, const QString& selected) {
-    int index = 0;
-    for (const auto& [description, patterns] : Design(dialog).filters) {
-        if (selected == QString::fromUtf8(description)) {
-            return index;
-        }
-        ++index;
-    }
-    return -1;
+std::size_t Index(FileDialog dialog) {
+    return static_cast<std::size_t>(dialog);
 }
 
 // Shows the picture of the file under the cursor beside the file list, shrunk to fit but never
@@ -145,6 +139,18 @@ void AddBackupPlace(QFileDialog& dialog) {
 
 }  // namespace
 
+int NameFilterIndex(FileDialog dialog, const QString& selected) {
+    int index = 0;
+    for (const auto& [description, patterns] : Design(dialog).filters) {
+        const QString shown = QString::fromUtf8(description);
+        if (selected == shown || selected == FullFilter(description, patterns)) {
+            return index;
+        }
+        ++index;
+    }
+    return -1;
+}
+
 QtUserInterface::QtUserInterface(QWidget* window) : m_window(window) {}
 
 QFileDialog& QtUserInterface::fileDialog(FileDialog dialog) {
@@ -164,8 +170,7 @@ QFileDialog& QtUserInterface::fileDialog(FileDialog dialog) {
     }
     QStringList filters;
     for (const auto& [description, patterns] : design.filters) {
-        filters << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(description),
-                                                 QString::fromUtf8(patterns));
+        filters << FullFilter(description, patterns);
     }
     slot->setNameFilters(filters);
     slot->setDefaultSuffix(QString::fromUtf8(design.defaultSuffix));
@@ -202,7 +207,7 @@ std::optional<std::string> QtUserInterface::execute(FileDialog dialog) {
         return std::nullopt;
     }
     remembered.fileName = files.front();
-    remembered.filterIndex = FilterIndex(dialog, fileDialog.selectedNameFilter());
+    remembered.filterIndex = NameFilterIndex(dialog, fileDialog.selectedNameFilter());
     // The file layers open names as the system spells them.
     return QFile::encodeName(remembered.fileName).toStdString();
 }

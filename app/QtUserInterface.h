@@ -15,6 +15,11 @@ class QWidget;
 
 namespace vantrel::app {
 
+// The position of a dialog's filter entry as QFileDialog::selectedNameFilter() names it: by
+// the description shown ("Sections") or by the whole filter ("Sections (*.sec)"), as Qt
+// versions differ in which they report with the patterns hidden; -1 for no entry of `dialog`.
+int NameFilterIndex(FileDialog dialog, const QString& selected);
+
 class QtUserInterface : public UserInterface, public WindowDialogs {
 public:
     // The dialogs and boxes are modal to `window`, which also owns the dialogs.

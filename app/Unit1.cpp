@@ -12,8 +12,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -27,6 +27,7 @@
 #include "app/ImportPictureDialog.h"
 #include "app/QtUserInterface.h"
 #include "app/WindowControls.h"
+#include "app/WindowIcon.h"
 #include "device/ports/PortMap.h"
 #include "editor/PictureFiles.h"
 #include "editor/SectionFiles.h"
@@ -69,21 +70,42 @@ bool IsFourGreyLogo(const vantrel::Picture& picture) {
     });
 }
 
+// The families of `wanted` that are installed, in their order; all of them when none is. Qt
+// meets a family that is not installed by asking fontconfig to sort every installed font into a
+// fallback list, once for each font, before the first paint; the next family of the list is
+// what it then takes anyway.
+QStringList InstalledFamilies(const QStringList& wanted) {
+    const QStringList installed = QFontDatabase::families();
+    QStringList found;
+    for (const QString& family : wanted) {
+        if (installed.contains(family, Qt::CaseInsensitive)) {
+            found.append(family);
+        }
+    }
+    return found.isEmpty() ? wanted : found;
+}
+
 // The design's fonts are Windows fonts; each list ends in a metric-compatible or close font
-// that Linux systems carry.
+// that Linux systems carry. The window's captions are Latin text that every one of them holds
+// and that needs no OpenType shaping: no font is merged in for missing characters (which would
+// cost such a sort too) and harfbuzz is left out of the first paint (0.6 MB less in memory).
 QFont DefaultFont() {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
+    font.setFamilies(
+        InstalledFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                           QStringLiteral("DejaVu Sans")}));
     font.setStyleHint(QFont::SansSerif);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferNoShaping));
     font.setPixelSize(11);
     return font;
 }
 
 QFont LabelFont(int pixelSize) {
     QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setFamilies(
+        InstalledFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}));
     font.setStyleHint(QFont::SansSerif);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferNoShaping));
     font.setBold(true);
     font.setPixelSize(pixelSize);
     return font;
@@ -106,13 +128,12 @@ TForm1::TForm1(QWidget* parent)
     setPalette(ground);
     setAutoFillBackground(true);
     setFont(DefaultFont());
-    // The PNGs hold the 256-colour images of vantrel.ico; Qt reads PNG without loading a
-    // plugin, which the ICO reader would need at every start.
-    QIcon icon;
-    for (const char* size : {"16", "32", "48"}) {
-        icon.addFile(QStringLiteral(":/icon/vantrel-%1.png").arg(QLatin1String(size)));
+    // All six images of vantrel.ico, by our own reader: Qt's would load every image format
+    // plugin at start-up to find the one for .ico.
+    QFile ico(QStringLiteral(":/icon/vantrel.ico"));
+    if (ico.open(QIODevice::ReadOnly)) {
+        setWindowIcon(vantrel::app::IconFromIco(ico.readAll()));
     }
-    setWindowIcon(icon);
     setAcceptDrops(true);
 
     buildElements();
@@ -181,7 +202,7 @@ void TForm1::buildElements() {
 void TForm1::buildControls() {
     auto button = [this](const char* name, const char* caption, QRect geometry) {
         // Captions carry no '&', so no control gets a keyboard accelerator.
-        auto* control = new QPushButton(QString::fromLatin1(caption), this);
+        auto* control = new vantrel::app::FocusButton(QString::fromLatin1(caption), this);
         control->setObjectName(QString::fromLatin1(name));
         control->setAutoDefault(false);
         control->setDefault(false);

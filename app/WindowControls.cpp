@@ -3,8 +3,10 @@
 
 #include <QButtonGroup>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace vantrel::app {
 namespace {
@@ -106,6 +108,61 @@ void ImageControl::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, m_image);
 }
 
+namespace {
+
+// The focus rectangle of the platform the window was designed for: black dots on every other
+// pixel, drawn over whatever the style painted.
+void DrawFocusRectangle(QWidget& widget, const QRect& rectangle) {
+    QPainter painter(&widget);
+    QPen dots(Qt::black, 1);
+    dots.setDashPattern({1, 1});
+    painter.setPen(dots);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rectangle.adjusted(0, 0, -1, -1));
+}
+
+}  // namespace
+
+FocusButton::FocusButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
+
+void FocusButton::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    if (hasFocus()) {
+        DrawFocusRectangle(*this, rect().adjusted(3, 3, -3, -3));
+    }
+}
+
+void FocusButton::keyPressEvent(QKeyEvent* event) {
+    // Qt presses a button by Return only when it is a dialog's default; this window has none.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) {
+            click();
+        }
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+FocusRadioButton::FocusRadioButton(const QString& caption, QWidget* parent)
+    : QRadioButton(caption, parent) {}
+
+void FocusRadioButton::paintEvent(QPaintEvent* event) {
+    QRadioButton::paintEvent(event);
+    if (hasFocus()) {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        // Around the text and on to the item's right edge, one pixel clear of the text.
+        const QRect text = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
+        const int textHeight = fontMetrics().height();
+        const QRect around = QRect(text.left(), (height() - textHeight) / 2 - 1,
+                                   width() - text.left(), textHeight + 2)
+                                 .intersected(rect());
+        DrawFocusRectangle(*this, around);
+    }
+}
+
 RadioGroup::RadioGroup(const QRect& geometry, const QStringList& items, QWidget* parent)
     : QWidget(parent), m_group(new QButtonGroup(this)) {
     setGeometry(geometry);
@@ -122,7 +179,7 @@ RadioGroup::RadioGroup(const QRect& geometry, const QStringList& items, QWidget*
     const int rowHeight = count > 0 ? usable / count : 0;
     const int topMargin = lineHeight + 1 + (count > 0 ? (usable % count) / 2 : 0);
     for (int i = 0; i < count; ++i) {
-        auto* button = new QRadioButton(items[i], this);
+        auto* button = new FocusRadioButton(items[i], this);
         button->setGeometry(8, topMargin + i * rowHeight, geometry.width() - 10, rowHeight);
         m_group->addButton(button, i);
         m_buttons.append(button);

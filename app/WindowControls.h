@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
@@ -12,7 +14,6 @@
 #include "editor/EditorState.h"
 
 class QButtonGroup;
-class QRadioButton;
 
 namespace vantrel::app {
 
@@ -68,6 +69,26 @@ protected:
 
 private:
     QImage m_image;
+};
+
+// A push button that shows the keyboard focus plainly, as a dotted rectangle inside its edge,
+// whatever the style draws, and that Return and Enter press as Space does.
+class FocusButton : public QPushButton {
+public:
+    FocusButton(const QString& caption, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A radio item that shows the keyboard focus as a dotted rectangle around its text.
+class FocusRadioButton : public QRadioButton {
+public:
+    FocusRadioButton(const QString& caption, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A captionless group of radio buttons in one column, on a white ground inside an etched frame;

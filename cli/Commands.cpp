@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -23,6 +24,7 @@
 #include "editor/SectionFiles.h"
 #include "editor/Transfer.h"
 #include "files/BmpCodec.h"
+#include "files/PictureFile.h"
 #include "logo/Error.h"
 #include "logo/LogoBlock.h"
 #include "vantrel/Version.h"
@@ -87,6 +89,8 @@ constexpr const char* kHelp =
     "pictures. While download and upload run, standard error shows each step and then the\n"
     "bytes moved, when it is a terminal; -q or --quiet silences that.\n"
     "\n"
+    "After \"--\" every argument is a file name, so that one may start with '-'.\n"
+    "\n"
     "Messages go to standard error, one line each, as the window would show them.\n"
     "Exit status: 0 done; 1 done, but a logo block failed its header test (\"Invalid format !\");\n"
     "2 an error stopped the command (no output file was created or changed); 64 wrong usage;\n"
@@ -135,13 +139,16 @@ CommandLine Parse(std::span<const std::string> args) {
     if (known == kCommandOptions.end()) {
         throw UsageError{"unknown command '" + line.command + "'"};
     }
+    bool optionsEnded = false;  // after "--" every argument is a file name, even "-x.sec"
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string word = args[i] == "-q" ? std::string("--quiet") : args[i];
-        if (IsFlag(line.command, word)) {
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && IsFlag(line.command, word)) {
             if (!line.flags.insert(word).second) {
                 throw UsageError{"option '" + word + "' given twice"};
             }
-        } else if (word.size() > 1 && word[0] == '-') {
+        } else if (!optionsEnded && word.size() > 1 && word[0] == '-') {
             // "--port=COM4" is "--port COM4".
             const std::size_t equals = word.find('=');
             const std::string arg = word.substr(0, equals);
@@ -295,20 +302,40 @@ int Unpack(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
     const std::pair<LogoSlot, const char*> outputs[] = {{kStartupSlot, "--start"},
                                                         {kShutdownSlot, "--shutdown"}};
-    for (const auto& [slot, option] : outputs) {
+    // Every picture is written beside its target before any target changes, so that a picture
+    // that cannot be written leaves the other's file as it was too.
+    PendingReplacement pending[std::size(outputs)];
+    std::vector<std::pair<PendingReplacement*, std::string>> prepared;
+    std::optional<LogoSlot> toStandardOutput;
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        const auto& [slot, option] = outputs[i];
         const auto path = Option(line, option);
         // A slot whose block was refused shows no logo of this section: nothing to write.
         if (!path || !ReadBlockHeader(state.section, slot).valid()) {
             continue;
         }
-        const bool written = session.run([&] {
-            if (*path == kStandardOutput) {
-                WriteToStandardOutput(out, EncodeBmp(state.image(slot).picture));
-            } else {
-                SaveBmp(state, slot, *path);
-            }
-        });
-        if (!written) {
+        if (*path == kStandardOutput) {
+            toStandardOutput = slot;
+            continue;
+        }
+        if (!session.run([&] { PrepareBmpFile(*path, state.image(slot).picture, pending[i]); })) {
+            return kExitFailed;
+        }
+        prepared.emplace_back(&pending[i], *path);
+    }
+    // Standard output cannot be taken back: it is written once every file is ready, and before
+    // any of them takes its target's place.
+    if (toStandardOutput && !session.run([&] {
+            WriteToStandardOutput(out, EncodeBmp(state.image(*toStandardOutput).picture));
+        })) {
+        return kExitFailed;
+    }
+    for (const auto& [replacement, path] : prepared) {
+        if (!session.run([&] {
+                if (replacement->commit()) {
+                    throw Error("Cannot create file " + path);
+                }
+            })) {
             return kExitFailed;
         }
     }
@@ -374,6 +401,15 @@ int Upload(const CommandLine& line, std::ostream& err, bool errIsTerminal) {
     return session.exitStatus();
 }
 
+// A result that never reached standard output (a full disk, a closed pipe) fails the command.
+int WithOutputChecked(int status, std::ostream& out, std::ostream& err) {
+    if (out.flush()) {
+        return status;
+    }
+    err << "vantrel-cli: " << kOutputErrorMessage << '\n';
+    return kExitFailed;
+}
+
 }  // namespace
 
 int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -388,11 +424,11 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
     }
     if (args[0] == "--help" || args[0] == "-h") {
         out << kUsage << '\n' << kHelp;
-        return kExitOk;
+        return WithOutputChecked(kExitOk, out, err);
     }
     if (args[0] == "--version") {
         out << "vantrel-cli " << kVersion << '\n';
-        return kExitOk;
+        return WithOutputChecked(kExitOk, out, err);
     }
     if (args[0] == "convert") {
 #ifdef VANTREL_NO_CONVERT
@@ -409,7 +445,7 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
     try {
         const CommandLine line = Parse(args);
         if (line.command == "info") {
-            return Info(line, out, err);
+            return WithOutputChecked(Info(line, out, err), out, err);
         }
         if (line.command == "pack") {
             return Pack(line, err);

@@ -47,9 +47,14 @@ ConvertLine Parse(std::span<const std::string> args) {
     std::optional<convert::FitMode> fit;
     bool sized = false;
     std::vector<std::string> seen;
+    bool optionsEnded = false;  // after "--" every argument is a file name, even "-x.png"
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg.size() < 2 || arg[0] != '-') {
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             operands.push_back(arg);
             continue;
         }

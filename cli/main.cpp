@@ -8,6 +8,9 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -50,5 +53,13 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #else
     const bool errIsTerminal = ::isatty(STDERR_FILENO) == 1;
 #endif
-    return vantrel::cli::RunCommandLine(args, std::cout, std::cerr, errIsTerminal);
+    using namespace vantrel::cli;
+    int status = RunCommandLine(args, std::cout, std::cerr, errIsTerminal);
+    // The close can be the first to hear that the last buffered bytes found no room.
+    if (std::fclose(stdout) != 0 && (status == kExitOk || status == kExitInvalidBlock)) {
+        std::cerr << "vantrel-cli: " << kOutputErrorMessage << " (" << std::strerror(errno)
+                  << ")\n";
+        status = kExitFailed;
+    }
+    return status;
 }

@@ -310,7 +310,8 @@ void DecodeRows(const BmpLayout& layout, std::span<const std::uint8_t> data, Pic
 // Run-length data: pairs (count, value) and escapes 0 0 (end of line), 0 1 (end of bitmap),
 // 0 2 dx dy (move) and 0 n followed by n literal pixels padded to an even byte count. Pixels
 // the data never reaches keep palette colour 0; runs past the right edge are clipped. Data that
-// stops without an end-of-bitmap escape ends the picture there.
+// stops before an end-of-bitmap escape and before its last row is full, or inside an escape,
+// is a file cut short, whether or not the header gave the data's size.
 void DecodeRunLength(const BmpLayout& layout, std::span<const std::uint8_t> data,
                      Picture& picture) {
     const bool fourBits = layout.compression == kBiRle4;
@@ -326,7 +327,13 @@ void DecodeRunLength(const BmpLayout& layout, std::span<const std::uint8_t> data
         ++x;
     };
     std::size_t i = 0;
-    while (i + 1 < data.size() && y < height) {
+    while (y < height) {
+        if (i + 2 > data.size()) {
+            if (y + 1 == height && x >= width) {
+                return;  // the top row is full: only the closing escape is missing
+            }
+            ShortRead();
+        }
         const std::uint8_t count = data[i];
         const std::uint8_t value = data[i + 1];
         i += 2;
@@ -346,7 +353,7 @@ void DecodeRunLength(const BmpLayout& layout, std::span<const std::uint8_t> data
             return;
         } else if (value == 2) {
             if (i + 2 > data.size()) {
-                return;
+                ShortRead();
             }
             x += data[i];
             y += data[i + 1];
@@ -354,7 +361,7 @@ void DecodeRunLength(const BmpLayout& layout, std::span<const std::uint8_t> data
         } else {
             const std::size_t literalBytes = fourBits ? (value + 1u) / 2 : value;
             if (i + literalBytes > data.size()) {
-                return;
+                ShortRead();
             }
             for (unsigned k = 0; k < value && x < width; ++k) {
                 const std::uint8_t byte = data[i + (fourBits ? k / 2 : k)];

@@ -22,8 +22,9 @@ inline constexpr std::uint64_t kMaxBmpPixels = std::uint64_t{1} << 24;
 // headers; 1, 4, 8, 16, 24 and 32 bits a pixel; RLE4, RLE8 and bit fields; bottom-up and
 // top-down rows. Channels narrower than 8 bits are scaled to the full range (31 of 5 bits
 // becomes 255). No bytes at all give a 0 × 0 bitmap.
-// Throws Error(kStreamReadErrorMessage) when the bytes end before the headers, the palette or the
-// uncompressed pixel rows that the headers announce, and Error(kInvalidBitmapMessage) when they
+// Throws Error(kStreamReadErrorMessage) when the bytes end before the headers, the palette, the
+// uncompressed pixel rows that the headers announce, or the run-length data's end (an
+// end-of-bitmap escape or a full top row), and Error(kInvalidBitmapMessage) when they
 // are not such a BMP file or describe more than kMaxBmpPixels pixels.
 Picture DecodeBmp(std::span<const std::uint8_t> bytes);
 

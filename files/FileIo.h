@@ -26,18 +26,53 @@ inline std::error_code SystemError(int number) {
     return {number, std::system_category()};
 }
 
-// Reads the whole file at `path` into `bytes`. A file longer than `maxBytes` is refused with
-// EFBIG before anything is read. Returns the failing step's error, or no error; `bytes` is left
-// empty on failure.
+// Reads the whole file at `path` into `bytes`. Anything but a regular file is refused before it
+// is read: a folder with EISDIR, a pipe, device or socket with EACCES. A file longer than
+// `maxBytes` is refused with EFBIG. Returns the failing step's error, or no error; `bytes` is
+// left empty on failure.
 std::error_code ReadWholeFile(const std::string& path, std::size_t maxBytes,
                               std::vector<std::uint8_t>& bytes);
 
-// Replaces the file at `path` with `bytes`: refuses a folder (EISDIR), a device or pipe (EACCES)
-// and a file this process may not open for writing (its errno); writes a new file in the same
-// folder, flushes it to disk and renames it over `path` (through a symbolic link, the file it
-// names). An existing file keeps its permissions. On failure the old file is as it was and no new
-// file is left behind. Returns a system error, FileError::ShortWrite, or no error.
+// New contents for one file, written and flushed to disk beside it by prepare() and moved into
+// its place by commit(), so that several files can be made ready before any of them changes.
+// Whatever was prepared and not committed is removed when the object goes, and none of it
+// outlives the process: the temporary file has no name until the moment of the rename where the
+// filesystem allows (O_TMPFILE), and elsewhere SIGINT, SIGTERM and SIGHUP remove it first.
+class PendingReplacement {
+public:
+    PendingReplacement() = default;
+    PendingReplacement(const PendingReplacement&) = delete;
+    PendingReplacement& operator=(const PendingReplacement&) = delete;
+    ~PendingReplacement();
+
+    // Writes `bytes` as the coming contents of `path`. Refuses a folder (EISDIR), a device or
+    // pipe (EACCES) and a file this process may not open for writing (its errno). Through a
+    // symbolic link it prepares the file the link names, which need not exist yet; the link is
+    // kept. An existing file keeps its permissions. Returns a system error,
+    // FileError::ShortWrite, or no error; on failure nothing is left behind.
+    std::error_code prepare(const std::string& path, std::span<const std::uint8_t> bytes);
+
+    // Renames the prepared file over its target in one step. Returns the error, or no error;
+    // on failure the old file is as it was. Only once after a prepare() without error.
+    std::error_code commit();
+
+private:
+    std::error_code NameUnnamedFile();
+    void discard();
+
+    int m_fd = -1;            // the unnamed temporary file, open until it has a name
+    std::string m_target;     // the file to replace, symbolic links resolved
+    std::string m_temporary;  // the temporary file's name, once it has one
+    int m_cleanupSlot = -1;   // where the signal handler finds m_temporary
+};
+
+// Replaces the file at `path` with `bytes`: PendingReplacement's prepare() then commit(). On
+// failure the old file is as it was and no new file is left behind.
 std::error_code ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Whether replacements may use unnamed temporary files where the filesystem has them (the
+// default); false forces the named temporaries of other filesystems, for their tests.
+void AllowUnnamedTemporaries(bool allowed);
 
 // The message the user reads for a failed file step. `folderExists` tells whether the folder
 // that should hold the file exists, which separates a missing file ("File not found") from a

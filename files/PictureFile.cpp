@@ -217,4 +217,10 @@ void SaveBmpFile(const std::string& path, const Picture& picture) {
     }
 }
 
+void PrepareBmpFile(const std::string& path, const Picture& picture, PendingReplacement& pending) {
+    if (pending.prepare(path, EncodeBmp(picture))) {
+        throw Error("Cannot create file " + path);
+    }
+}
+
 }  // namespace vantrel

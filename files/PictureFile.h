@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/FileIo.h"
 #include "logo/Picture.h"
 
 namespace vantrel {
@@ -43,5 +44,9 @@ Picture LoadPictureFile(const std::string& path);
 // `path` only once it is complete. Throws Error("Cannot create file <path>") on failure, with an
 // existing file as it was.
 void SaveBmpFile(const std::string& path, const Picture& picture);
+
+// Writes the picture as SaveBmpFile does, ready to take the place of the file at `path`, which
+// changes only at `pending.commit()`. Throws Error("Cannot create file <path>").
+void PrepareBmpFile(const std::string& path, const Picture& picture, PendingReplacement& pending);
 
 }  // namespace vantrel

@@ -2,12 +2,15 @@
 // remember between runs.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -19,6 +22,8 @@
 #include <vector>
 
 #include "app/QtUserInterface.h"
+#include "app/Unit1.h"
+#include "app/WindowIcon.h"
 #include "app/tests/WindowTestSupport.h"
 
 namespace vantrel::app {
@@ -227,6 +232,33 @@ TEST_F(QtDialogs, RemembersTheLastConfirmedFileAndFilter) {
     }
 }
 
+// Whichever form Qt reports the chosen entry in, the description alone or the whole filter,
+// the same entry is remembered; the dialog's own list gives the whole filters.
+TEST_F(QtDialogs, FilterEntryIsFoundByItsDescriptionOrItsWholeFilter) {
+    struct Case {
+        FileDialog dialog;
+        const char* description;
+        int index;
+    };
+    const Case cases[] = {
+        {FileDialog::opensec, "Section 01-03 (Logos)", 0},
+        {FileDialog::opensec, "Sections", 1},
+        {FileDialog::savesec, "Any file", 2},
+        {FileDialog::openpic, "All (*.dib;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)", 0},
+        {FileDialog::openpic, "JPEG Image File (*.jpeg)", 3},
+        {FileDialog::savepicdlg, "Bitmaps (*.bmp)", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        const QString whole = ui.fileDialog(c.dialog).nameFilters().at(c.index);
+        EXPECT_EQ(NameFilterIndex(c.dialog, QString::fromUtf8(c.description)), c.index);
+        EXPECT_EQ(NameFilterIndex(c.dialog, whole), c.index) << whole.toStdString();
+    }
+    EXPECT_EQ(NameFilterIndex(FileDialog::opensec, QStringLiteral("Sections (*.sec)")), 1);
+    EXPECT_EQ(NameFilterIndex(FileDialog::opensec, QStringLiteral("Sections (*.bmp)")), -1);
+    EXPECT_EQ(NameFilterIndex(FileDialog::savepicdlg, QStringLiteral("Sections")), -1);
+}
+
 TEST_F(QtDialogs, OpenDialogsAcceptANameThatNamesNoFile) {
     for (FileDialog which : {FileDialog::opensec, FileDialog::openpic}) {
         const QString missing = inFolder("missing.bmp");
@@ -317,6 +349,79 @@ TEST(WindowIcon, HoldsSixImagesInTwoColourDepths) {
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::pair<int, int>>{
                          {16, 4}, {16, 8}, {32, 4}, {32, 8}, {48, 4}, {48, 8}}));
+}
+
+// Our reader against Qt's own ICO plugin: the same six images, pixel for pixel, the
+// transparent ones included.
+TEST(WindowIcon, OurReaderReadsEveryImageAsQtsPluginDoes) {
+    QFile file(QStringLiteral(":/icon/vantrel.ico"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray ico = file.readAll();
+    const QList<IconImage> ours = ReadIconImages(ico);
+
+    QBuffer buffer;
+    buffer.setData(ico);
+    QImageReader reader(&buffer, "ico");
+    ASSERT_EQ(reader.imageCount(), 6);
+    ASSERT_EQ(ours.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(reader.jumpToImage(i));
+        const QImage theirs = reader.read().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(ours[i].bitsPerPixel, theirs.text(QStringLiteral("_q_icoOrigDepth")).toInt());
+        EXPECT_EQ(ours[i].image, theirs);
+    }
+    EXPECT_TRUE(ReadIconImages(ico.left(200)).size() < 6);  // cut short: the whole ones only
+    EXPECT_TRUE(ReadIconImages(QByteArray("not an icon")).isEmpty());
+}
+
+// Each size of the icon shows the image of most colours the file has for it, wherever the file
+// lists it; a size drawn in 16 colours only is kept too. The file's directory is reordered and
+// cut: 256-colour 16 px, 16-colour 16 px, 16-colour 32 px.
+TEST(WindowIcon, IconTakesTheImageOfMostColoursOfEachSize) {
+    testing::EnsureApplication();
+    QFile file(QStringLiteral(":/icon/vantrel.ico"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray ico = file.readAll();
+    const QList<IconImage> all = ReadIconImages(ico);
+    ASSERT_EQ(all.size(), 6);
+    auto entry = [&](int index) { return ico.mid(6 + 16 * index, 16); };
+    QByteArray mixed = ico;
+    mixed[4] = 3;
+    mixed.replace(6, 48, entry(3) + entry(0) + entry(1));
+
+    const QIcon icon = IconFromIco(mixed);
+    QList<QSize> sizes = icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(),
+              [](const QSize& a, const QSize& b) { return a.width() < b.width(); });
+    EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {32, 32}}));
+    auto shown = [&](int side) {
+        return icon.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    EXPECT_EQ(shown(16), all[3].image);
+    EXPECT_NE(shown(16), all[0].image);
+    EXPECT_EQ(shown(32), all[1].image);
+}
+
+// The window's icon comes from the icon file: all three sizes, each in 256 colours.
+TEST(WindowIcon, WindowShowsTheIconFilesImages) {
+    testing::EnsureApplication();
+    TForm1 window;
+    const QIcon icon = window.windowIcon();
+    QFile file(QStringLiteral(":/icon/vantrel.ico"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    int sizes = 0;
+    for (const IconImage& image : ReadIconImages(file.readAll())) {
+        if (image.bitsPerPixel == 8) {
+            ++sizes;
+            EXPECT_EQ(
+                icon.pixmap(image.image.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+                image.image)
+                << image.image.width();
+        }
+    }
+    EXPECT_EQ(sizes, 3);
+    EXPECT_EQ(icon.availableSizes().size(), 3);
 }
 
 }  // namespace

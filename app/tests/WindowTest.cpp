@@ -4,12 +4,14 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -224,6 +226,102 @@ TEST_F(MainWindow, FocusStartsOnDownloadAndTabFollowsTheDesignedOrder) {
     EXPECT_EQ(press(Qt::Key_Backtab),
               testing::Find<app::RadioGroup>(*form, "RadioGroup1")->buttons()[4]);
     form->hide();
+}
+
+// Pixels that are near black in `focused` and not in `unfocused`: a focus mark drawn in black
+// counts, the style's own tinted outline does not, and the caption is the same in both.
+int NewDarkPixels(const QImage& focused, const QImage& unfocused) {
+    int count = 0;
+    auto dark = [](QRgb c) { return qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80; };
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            count += dark(focused.pixel(x, y)) && !dark(unfocused.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Every stop of the tab order shows that it has the focus by a black mark of its own, at
+// least as long as a quarter of its outline.
+TEST_F(MainWindow, KeyboardFocusIsPlainlyVisibleOnEveryButtonAndThePortGroup) {
+    form->show();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    auto* group = testing::Find<app::RadioGroup>(*form, "RadioGroup1");
+    struct Stop {
+        QWidget* focus;
+        QWidget* shown;  // what shows the mark
+    };
+    std::vector<Stop> stops;
+    for (const char* name : {"Button11", "Button7", "Button8", "Button1", "Button2", "Button12",
+                             "Button13", "Button14"}) {
+        auto* button = testing::Find<QPushButton>(*form, name);
+        button->setEnabled(true);  // the Save BMP buttons are disabled at start
+        stops.push_back({button, button});
+    }
+    stops.push_back({group->buttons()[3], group});
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.focus->objectName().toStdString());
+        QWidget* elsewhere =
+            stop.focus == stops.front().focus ? stops.back().focus : stops.front().focus;
+        elsewhere->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QImage unfocused = stop.shown->grab().toImage();
+        stop.focus->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(stop.focus->hasFocus());
+        const QImage focused = stop.shown->grab().toImage();
+        const int outline = 2 * (stop.focus->width() + stop.focus->height());
+        EXPECT_GE(NewDarkPixels(focused, unfocused), outline / 4) << "outline " << outline;
+    }
+    form->hide();
+}
+
+// Return and Enter press the focused button, as Space does; none of them reaches another.
+TEST_F(MainWindow, ReturnAndEnterPressTheFocusedButton) {
+    form->show();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    auto* loadSection = testing::Find<QPushButton>(*form, "Button14");
+    loadSection->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        ui.cancel(FileDialog::opensec);
+        QKeyEvent press(QEvent::KeyPress, key,
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QApplication::sendEvent(loadSection, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(loadSection, &release);
+    }
+    ui.cancel(FileDialog::opensec);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(loadSection, &space);
+    QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(loadSection, &spaceUp);
+    EXPECT_EQ(ui.dialogsRun(), (std::vector<FileDialog>{FileDialog::opensec, FileDialog::opensec,
+                                                        FileDialog::opensec}));
+    EXPECT_TRUE(ui.boxes().empty());
+    form->hide();
+}
+
+// The window asks only for installed fonts where any of its list is installed: a family that
+// is not makes Qt sort every installed font into a fallback list before the first paint.
+TEST_F(MainWindow, AsksForInstalledFontsOnly) {
+    const QStringList installed = QFontDatabase::families();
+    for (const char* name : {"Button11", "Label1", "Label2", "RadioGroup1"}) {
+        SCOPED_TRACE(name);
+        const QStringList asked = child(name)->font().families();
+        ASSERT_FALSE(asked.isEmpty());
+        if (std::none_of(asked.begin(), asked.end(),
+                         [&](const QString& f) { return installed.contains(f); })) {
+            continue;  // none installed: Qt's own fallback chooses
+        }
+        for (const QString& family : asked) {
+            EXPECT_TRUE(installed.contains(family, Qt::CaseInsensitive)) << family.toStdString();
+        }
+        EXPECT_EQ(child(name)->font().styleStrategy() & QFont::NoFontMerging, QFont::NoFontMerging);
+    }
 }
 
 TEST_F(MainWindow, DrawsTheStartWindow) {

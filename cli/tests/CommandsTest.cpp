@@ -1,6 +1,10 @@
 // vantrel-cli end to end on small fixtures: output forms, exit statuses, no output on failure,
 // and pack / unpack round trips.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -188,6 +192,103 @@ TEST_F(CliTest, UnpackWritesNoFileForAnInvalidBlock) {
     EXPECT_EQ(r.status, kExitInvalidBlock);
     EXPECT_FALSE(fs::exists(path("s.bmp")));
     EXPECT_TRUE(fs::exists(path("d.bmp")));
+}
+
+// When the second picture cannot be written, the first is not written either: no output is
+// created or changed by a command that exits with 2.
+TEST_F(CliTest, UnpackWritesEitherEveryPictureOrNone) {
+    Write(path("two.sec"), TwoLogoSection());
+    const Bytes old = {'o', 'l', 'd'};
+    Write(path("s.bmp"), old);
+    const Result r = RunCli(
+        {"unpack", path("two.sec"), "--start", path("s.bmp"), "--shutdown", path("none/d.bmp")});
+    EXPECT_EQ(r.status, kExitFailed);
+    EXPECT_EQ(r.err, "vantrel-cli: Cannot create file " + path("none/d.bmp") + ".\n");
+    EXPECT_EQ(Read(path("s.bmp")), old);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"s.bmp", "two.sec"}));
+
+    Write(path("s.bmp"), old);
+    ASSERT_EQ(
+        RunCli({"unpack", path("two.sec"), "--start", path("s.bmp"), "--shutdown", path("d.bmp")})
+            .status,
+        kExitOk);
+    EXPECT_NE(Read(path("s.bmp")), old);
+    EXPECT_TRUE(fs::exists(path("d.bmp")));
+}
+
+// Names that start with '-' are file names after "--", and options before it still count.
+TEST_F(CliTest, DoubleDashEndsTheOptions) {
+    struct CurrentFolder {
+        explicit CurrentFolder(const fs::path& folder) : saved(fs::current_path()) {
+            fs::current_path(folder);
+        }
+        ~CurrentFolder() { fs::current_path(saved); }
+        fs::path saved;
+    } inFolder(m_dir);
+    Write("-x.sec", TwoLogoSection());
+    Write("-start.bmp", Bmp24(8, 4, [](int x, int) { return x < 4 ? 0u : 0xFFFFFFu; }));
+
+    EXPECT_EQ(RunCli({"info", "-x.sec"}).status, kExitUsage);
+    const Result info = RunCli({"info", "--", "-x.sec"});
+    EXPECT_EQ(info.status, kExitOk) << info.err;
+    EXPECT_NE(info.out.find("section length 2216"), std::string::npos);
+
+    const Result pack = RunCli({"pack", "--from", "-x.sec", "--", "-out.sec"});
+    EXPECT_EQ(pack.status, kExitOk) << pack.err;
+    EXPECT_EQ(Read("-out.sec"), TwoLogoSection());
+    EXPECT_EQ(RunCli({"pack", "--", "-out.sec", "--start", "-start.bmp"}).status, kExitUsage);
+
+    const Result unpack = RunCli({"unpack", "--start", "-s.bmp", "--", "-x.sec"});
+    EXPECT_EQ(unpack.status, kExitOk) << unpack.err;
+    EXPECT_TRUE(fs::exists("-s.bmp"));
+
+    const Result convert = RunCli({"convert", "--fill", "--", "-start.bmp", "-logo.bmp"});
+    EXPECT_EQ(convert.status, kExitOk) << convert.err;
+    EXPECT_TRUE(fs::exists("-logo.bmp"));
+}
+
+// A stream that takes nothing, as a full disk or a closed pipe behind standard output.
+class RefusingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(CliTest, OutputThatCannotBeWrittenFailsWithStatus2) {
+    Write(path("two.sec"), TwoLogoSection());
+    const std::vector<std::vector<std::string>> lines = {
+        {"info", path("two.sec")}, {"--help"}, {"--version"}};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line[0]);
+        RefusingBuffer refusing;
+        std::ostream out(&refusing);
+        std::ostringstream err;
+        EXPECT_EQ(RunCommandLine(line, out, err), kExitFailed);
+        EXPECT_EQ(err.str(), std::string("vantrel-cli: ") + kOutputErrorMessage + "\n");
+    }
+}
+
+// The program itself, its standard output on a full device: the bytes that only the final
+// flush or close would write must fail it too.
+TEST_F(CliTest, ProgramWithStandardOutputOnAFullDeviceExitsWith2) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    Write(path("two.sec"), TwoLogoSection());
+    const std::string command = std::string("'") + VANTREL_CLI_PROGRAM + "' info '" +
+                                path("two.sec") + "' > /dev/full 2> '" + path("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kExitFailed);
+    const Bytes err = Read(path("err.txt"));
+    EXPECT_EQ(std::string(err.begin(), err.end())
+                  .rfind(std::string("vantrel-cli: ") + kOutputErrorMessage, 0),
+              0u);
 }
 
 TEST_F(CliTest, WrongCommandLinesGiveUsageAndStatus64) {

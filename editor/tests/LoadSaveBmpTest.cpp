@@ -2,6 +2,9 @@
 // failure table with nothing changed, and save → load round trips.
 #include "editor/PictureFiles.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <optional>
 
 #include "editor/SlotDrawing.h"
@@ -289,6 +292,27 @@ TEST(LoadBmp, FailuresChangeNothing) {
                 EXPECT_TRUE(Snapshot(state) == before);
             }
         }
+    }
+}
+
+// A pipe or a device has no size to trust: each is refused with the folder's message, at once
+// and before anything changes, instead of loading as an empty picture.
+TEST(LoadBmp, WhatIsNotARegularFileIsRefusedAsAFolderIs) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "folder.bmp");
+    ASSERT_EQ(::mkfifo((folder / "pipe.bmp").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.bmp");
+    std::filesystem::create_symlink("/dev/null", folder / "null.bmp");
+    const auto message = [](const std::string& path) { return "Cannot open file " + path; };
+    EditorState state = EditorShowing(OtherBlock(40, 20), OtherBlock(96, 92));
+    const Snapshot before(state);
+    ASSERT_EQ(ErrorMessageOf([&] { Load(state, kStartupSlot, folder / "folder.bmp"); }),
+              message(folder / "folder.bmp"));
+    for (const char* name : {"pipe.bmp", "zero.bmp", "null.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ErrorMessageOf([&] { Load(state, kStartupSlot, folder / name); }),
+                  message(folder / name));
+        EXPECT_TRUE(Snapshot(state) == before);
     }
 }
 

@@ -64,6 +64,20 @@ TEST(SectionFailure, EachFailingPathGivesItsMessageAndChangesNothing) {
              return f / "sub";
          },
          "File access denied."},
+        {"pipe", Operation::Load,
+         [](const TempFolder& f) {
+             ::mkfifo((f / "pipe").c_str(), 0600);
+             return f / "pipe";
+         },
+         "File access denied."},
+        {"endless device", Operation::Load, [](const TempFolder&) { return "/dev/zero"; },
+         "File access denied."},
+        {"symbolic link to an empty device", Operation::Load,
+         [](const TempFolder& f) {
+             std::filesystem::create_symlink("/dev/null", f / "01-03.sec");
+             return f / "01-03.sec";
+         },
+         "File access denied."},
         {"one byte more than the buffer", Operation::Load,
          [](const TempFolder& f) {
              WriteBytes(f / "big", Bytes(kSectionBufferSize + 1, 0));

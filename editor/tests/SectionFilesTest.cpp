@@ -99,12 +99,18 @@ TEST(LoadSection, InvalidFirstHeaderIsReportedOnlyByTheCaptionWhichOutlivesALate
     EXPECT_EQ(state.caption(), kInvalidFormatCaption);
 }
 
-TEST(LoadSection, PipeDoesNotWaitForAWriter) {
+// A pipe says it holds 0 bytes; read as an empty section it would blank both logos. It is
+// refused as a folder is, at once, without waiting for a writer.
+TEST(LoadSection, PipeIsRefusedAsAFolderIsWithoutWaitingForAWriter) {
     TempFolder folder;
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    WriteBytes(folder / "logos", TwoFullLogos());
     EditorState state = StartedEditor();
-    EXPECT_TRUE(ClickLoadSection(state, folder / "pipe").empty());
-    EXPECT_EQ(state.sectionLength(), 6u);
+    ASSERT_TRUE(ClickLoadSection(state, folder / "logos").empty());
+    const Snapshot before(state);
+    EXPECT_EQ(ClickLoadSection(state, folder / "pipe"), ClickLoadSection(state, folder.path()));
+    EXPECT_EQ(ClickLoadSection(state, folder / "pipe"), ErrorBox("File access denied."));
+    ExpectUnchanged(before, state);
 }
 
 TEST(SaveSection, TwoFullLogosSaveTheFirst4422BytesUnderTheTypedName) {

@@ -201,18 +201,14 @@ TEST(DecodeBmp, RunLengthEscapes) {
          false,
          {0x08, 0x01, 0x00, 0x00, 0x01, 0x02, 0x00, 0x01},
          Rows({"......", "2.....", "111111"})},
-        {"data without end of bitmap ends the picture",
-         false,
-         {0x03, 0x02},
-         Rows({"......", "......", "222..."})},
         {"move past the top row stops",
          false,
          {0x00, 0x02, 0x00, 0x09, 0x01, 0x01},
          Rows({"......", "......", "......"})},
-        {"literal cut short by the end of data stops",
+        {"full top row without end of bitmap ends the picture",
          false,
-         {0x01, 0x03, 0x00, 0x05, 0x01, 0x02},
-         Rows({"......", "......", "3....."})},
+         {0x00, 0x00, 0x00, 0x00, 0x06, 0x01},
+         Rows({"111111", "......", "......"})},
         {"end of line on the last row ends the picture",
          false,
          {0x06, 0x01, 0x00, 0x00, 0x06, 0x02, 0x00, 0x00, 0x06, 0x03, 0x00, 0x00, 0x06, 0x01},
@@ -221,6 +217,37 @@ TEST(DecodeBmp, RunLengthEscapes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(SamePixels(DecodeBmp(RunLengthFile(c.fourBits, c.data)), c.expected));
+    }
+}
+
+// Run-length data that stops before its end: a file cut short, reported as every other cut
+// is, whether the header gives the data's size or leaves it 0 (the size of what is there).
+TEST(DecodeBmp, RunLengthDataThatStopsEarlyIsAShortRead) {
+    struct Case {
+        const char* name;
+        bool fourBits;
+        Bytes data;
+    };
+    const Case cases[] = {
+        {"a run, then nothing", false, {0x03, 0x02}},
+        {"4-bit run, then nothing", true, {0x05, 0x12}},
+        {"two rows of three, then nothing", false, {0x06, 0x01, 0x00, 0x00, 0x06, 0x02}},
+        {"top row part full", false, {0x00, 0x00, 0x00, 0x00, 0x05, 0x01}},
+        {"an odd byte after a run", false, {0x03, 0x02, 0x00}},
+        {"8-bit literal cut short", false, {0x01, 0x03, 0x00, 0x05, 0x01, 0x02}},
+        {"4-bit literal cut short", true, {0x00, 0x05, 0x12}},
+        {"move without its offsets", false, {0x00, 0x02, 0x01}},
+        {"no data at all", false, {}},
+    };
+    for (const Case& c : cases) {
+        for (const bool sizeGiven : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.name << (sizeGiven ? ", size given" : ""));
+            Bytes file = RunLengthFile(c.fourBits, c.data);
+            if (!sizeGiven) {
+                testing::SetU32(file, 34, 0);
+            }
+            EXPECT_EQ(testing::ErrorMessageOf([&] { DecodeBmp(file); }), kStreamReadErrorMessage);
+        }
     }
 }
 
@@ -362,13 +389,21 @@ TEST(DecodeBmp, FaultsAreReportedWithTheirMessage) {
 // sanitizer build watches), and a file cut inside its headers or rows is a short read.
 TEST(DecodeBmp, EveryPrefixOfAValidFileIsAShortRead) {
     for (const BmpVariant& v : kVariants) {
-        if (v.packing == BmpPacking::Rle4 || v.packing == BmpPacking::Rle8) {
-            continue;  // a cut run-length stream is a shorter picture, not an error
+        const bool runLength = v.packing == BmpPacking::Rle4 || v.packing == BmpPacking::Rle8;
+        Bytes file = testing::WriteBmp(SourceFor(v), v);
+        if (runLength && v.header != BmpHeader::Core12) {
+            testing::SetU32(file, 34, 0);  // no data size: the cut shows only in the data
         }
-        const Bytes file = testing::WriteBmp(SourceFor(v), v);
+        const Picture whole = DecodeBmp(file);
         for (std::size_t size = 1; size < file.size(); ++size) {
             const Bytes prefix(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size));
-            ASSERT_EQ(testing::ErrorMessageOf([&] { DecodeBmp(prefix); }), kStreamReadErrorMessage)
+            const std::string message = testing::ErrorMessageOf([&] { DecodeBmp(prefix); });
+            // Only the closing escape may go, once every row is full.
+            if (runLength && message == "(no error)" && size + 2 >= file.size()) {
+                EXPECT_TRUE(SamePixels(DecodeBmp(prefix), whole));
+                continue;
+            }
+            ASSERT_EQ(message, kStreamReadErrorMessage)
                 << testing::VariantName(v) << " cut to " << size;
         }
     }
