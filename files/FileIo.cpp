@@ -449,7 +449,6 @@ std::error_code PendingReplacement::commit() {
     discard();
     return error;
 }
-#endif
 
 std::error_code PendingReplacement::NameUnnamedFile() {
     const std::size_t slash = m_target.find_last_of('/');
@@ -481,6 +480,8 @@ std::error_code ReplaceFileContents(const std::string& path, std::span<const std
 void AllowUnnamedTemporaries(bool allowed) {
     g_unnamedTemporaries.store(allowed);
 }
+
+#endif
 
 std::string IoErrorMessage(std::error_code error, bool folderExists) {
     // The codes of the platform's I/O check, and its wording of them.

@@ -186,7 +186,20 @@ std::error_code ReadWholeFile(const std::string& path, std::size_t maxBytes,
     return {};
 }
 
-std::error_code ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes) {
+PendingReplacement::~PendingReplacement() {
+    discard();
+}
+
+void PendingReplacement::discard() {
+    if (!m_temporary.empty()) {
+        DeleteFileW(Wide(m_temporary).c_str());
+        m_temporary.clear();
+    }
+}
+
+std::error_code PendingReplacement::prepare(const std::string& path,
+                                            std::span<const std::uint8_t> bytes) {
+    discard();
     const std::wstring target = Wide(path);
     if (target.empty()) {
         return SystemError(path.empty() ? ENOENT : ENOTDIR);
@@ -194,17 +207,17 @@ std::error_code ReplaceFileContents(const std::string& path, std::span<const std
     if (const std::error_code error = CheckReplaceable(target)) {
         return error;
     }
-    const std::size_t slash = target.find_last_of(L"/\\:");
-    const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+    const std::size_t slash = path.find_last_of("/\\:");
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
 
     // A name of our own in the same folder, so that the move is a rename on one volume.
-    std::wstring temporary;
+    std::string temporary;
     HANDLE created = INVALID_HANDLE_VALUE;
     const unsigned long long stamp = GetTickCount64() ^ (GetCurrentProcessId() * 2654435761ull);
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        temporary = folder + L".vantrel-" +
-                    std::to_wstring((stamp + static_cast<unsigned>(attempt)) % 1000000000ull);
-        created = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        temporary = folder + ".vantrel-" +
+                    std::to_string((stamp + static_cast<unsigned>(attempt)) % 1000000000ull);
+        created = CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
             break;
@@ -224,14 +237,39 @@ std::error_code ReplaceFileContents(const std::string& path, std::span<const std
     if (!file.close() && !error) {
         error = LastError();
     }
-    if (!error && !MoveFileExW(temporary.c_str(), target.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = LastError();
-    }
     if (error) {
-        DeleteFileW(temporary.c_str());
+        DeleteFileW(Wide(temporary).c_str());
+        return error;
     }
+    m_target = path;
+    m_temporary = temporary;
+    return {};
+}
+
+std::error_code PendingReplacement::commit() {
+    if (m_temporary.empty()) {
+        return SystemError(EINVAL);
+    }
+    std::error_code error;
+    if (!MoveFileExW(Wide(m_temporary).c_str(), Wide(m_target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = LastError();
+    } else {
+        m_temporary.clear();
+    }
+    discard();
     return error;
 }
+
+std::error_code ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes) {
+    PendingReplacement replacement;
+    if (const std::error_code error = replacement.prepare(path, bytes)) {
+        return error;
+    }
+    return replacement.commit();
+}
+
+// A replacement on Windows always has a name of its own in the target's folder.
+void AllowUnnamedTemporaries(bool) {}
 
 }  // namespace vantrel

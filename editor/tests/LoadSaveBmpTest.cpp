@@ -296,7 +296,8 @@ TEST(LoadBmp, FailuresChangeNothing) {
 }
 
 // A pipe or a device has no size to trust: each is refused with the folder's message, at once
-// and before anything changes, instead of loading as an empty picture.
+// and before anything changes, instead of loading as an empty picture. (POSIX pipes and devices.)
+#ifndef _WIN32
 TEST(LoadBmp, WhatIsNotARegularFileIsRefusedAsAFolderIs) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "folder.bmp");
@@ -315,6 +316,7 @@ TEST(LoadBmp, WhatIsNotARegularFileIsRefusedAsAFolderIs) {
         EXPECT_TRUE(Snapshot(state) == before);
     }
 }
+#endif
 
 TEST(LoadBmp, RefusedFileShowsItsMessageAndTheButtonWorksAgainAtOnce) {
     TempFolder folder;
