@@ -28,7 +28,7 @@ void CheckOptions(const ConvertOptions& options) {
     }
 }
 
-// The part of the picture that the logo shows: all of it, except in Fill mode.
+// The region of the picture that the logo shows: all of it, except in Fill mode.
 SourceRegion RegionFor(const RgbaImage& image, LogoSize size, FitMode fit) {
     SourceRegion region{0, 0, double(image.width), double(image.height)};
     if (fit == FitMode::Fill) {

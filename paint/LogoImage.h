@@ -38,7 +38,7 @@ struct Rect {
 
 // The smallest rectangle holding both corners, each pixel counted in.
 Rect RectFromCorners(Point a, Point b);
-// The part of `r` inside a width × height area at the origin.
+// What of `r` lies inside a width × height area at the origin.
 Rect Intersect(Rect r, int width, int height);
 
 class LogoImage {

@@ -82,7 +82,7 @@ TEST_F(LogoEditor, MouseStrokesDrawWithEachButtonsGrey) {
     drag({{7, 3}, {5, 3}}, Qt::RightButton);
     EXPECT_EQ(shown(), Rows({"00003333", "33303333", "33303333", "33333222"}));
 
-    // L for the line tool; a drag outside the canvas still draws the part inside.
+    // L for the line tool; a drag outside the canvas still draws what lies inside.
     shortcut(Qt::Key_L);
     drag({{4, 1}, {12, 1}});
     EXPECT_EQ(shown()[1], "33300000");
