@@ -58,18 +58,6 @@ std::optional<QString> DroppedFile(const QMimeData* data) {
     return data->urls().front().toLocalFile();
 }
 
-// Whether a picture is a logo as it stands: within the frame and in the four greys only.
-bool IsFourGreyLogo(const vantrel::Picture& picture) {
-    if (!picture.isBitmap() || picture.width() > vantrel::kLogoAreaWidth ||
-        picture.height() > vantrel::kLogoAreaHeight) {
-        return false;
-    }
-    return std::all_of(picture.pixels().begin(), picture.pixels().end(), [](vantrel::Color c) {
-        return std::find(vantrel::GreyPalette.begin(), vantrel::GreyPalette.end(), c) !=
-               vantrel::GreyPalette.end();
-    });
-}
-
 // The families of `wanted` that are installed, in their order; all of them when none is. Qt
 // meets a family that is not installed by asking fontconfig to sort every installed font into a
 // fallback list, once for each font, before the first paint; the next family of the list is
@@ -357,7 +345,7 @@ void TForm1::pastePicture(vantrel::LogoSlot slot) {
     vantrel::app::ImportSource source;
     source.picture = vantrel::app::RgbaFromImage(image);
     vantrel::Picture picture = vantrel::app::FromImage(image);
-    if (IsFourGreyLogo(picture)) {
+    if (vantrel::IsFourGreyLogo(picture)) {
         if (!m_handlerRunning) {
             putPicture(slot, std::move(picture));
         }

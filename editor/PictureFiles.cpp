@@ -63,6 +63,16 @@ void PutPicture(EditorState& state, LogoSlot slot, Picture picture) {
     }
 }
 
+bool IsFourGreyLogo(const Picture& picture) {
+    if (!picture.isBitmap() || picture.width() > kLogoAreaWidth ||
+        picture.height() > kLogoAreaHeight) {
+        return false;
+    }
+    return std::all_of(picture.pixels().begin(), picture.pixels().end(), [](Color c) {
+        return std::find(GreyPalette.begin(), GreyPalette.end(), c) != GreyPalette.end();
+    });
+}
+
 void SaveBmp(const EditorState& state, LogoSlot slot, const std::string& path) {
     SaveBmpFile(path, state.image(slot).picture);
 }

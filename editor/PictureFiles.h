@@ -18,6 +18,10 @@ void LoadBmp(EditorState& state, LogoSlot slot, const std::string& path);
 // Throws Error(kNotABitmapMessage) for an icon or a metafile, with nothing changed.
 void PutPicture(EditorState& state, LogoSlot slot, Picture picture);
 
+// Whether a picture is a logo as it stands: at most 96 × 92 and in the four GreyPalette colours
+// only, so that putting it into a slot changes none of its pixels.
+bool IsFourGreyLogo(const Picture& picture);
+
 // "Save BMP" of a slot to `path`: writes the slot's picture, whole, as a BMP file. The new file
 // takes the old one's place only once it is complete; on failure throws
 // Error("Cannot create file <path>") and the old file is as it was. Changes nothing in memory.

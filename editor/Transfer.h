@@ -14,7 +14,8 @@ namespace vantrel {
 // The port a transfer opens: COM1 to COM6 by number, as the window's port group gives it (the
 // device library maps the number to a device), or a device named by its path.
 struct DevicePort {
-    DevicePort(std::uint8_t comNumber) : number(comNumber) {}  // NOLINT: a port number is a port
+    // Implicit, so that the window's port number is a port as it stands.
+    DevicePort(std::uint8_t comNumber) : number(comNumber) {}
     static DevicePort Device(std::string path) {
         DevicePort port(0);
         port.device = std::move(path);

@@ -318,6 +318,15 @@ TEST(LoadBmp, WhatIsNotARegularFileIsRefusedAsAFolderIs) {
 }
 #endif
 
+TEST(PutPicture, OnlyAPictureWithinTheFrameInTheFourGreysIsALogoAsItStands) {
+    Picture logo = Picture::bitmap(96, 92, GreyPalette[1]);
+    EXPECT_TRUE(IsFourGreyLogo(logo));
+    logo.setPixel(5, 5, 0x808081);
+    EXPECT_FALSE(IsFourGreyLogo(logo));
+    EXPECT_FALSE(IsFourGreyLogo(Picture::bitmap(97, 4, kWhite)));
+    EXPECT_FALSE(IsFourGreyLogo(Picture::foreign(GraphicKind::Icon, 16, 16)));
+}
+
 TEST(LoadBmp, RefusedFileShowsItsMessageAndTheButtonWorksAgainAtOnce) {
     TempFolder folder;
     EditorState state = StartedEditor();
