@@ -1,7 +1,10 @@
 // Vantrel's start-up: the application object, the main window Form1, the event loop.
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "app/FirstPaintReport.h"
 #include "app/Unit1.h"
@@ -32,12 +35,17 @@ int main(int, char* argv[]) {
     static char fallbackName[] = "vantrel";
     int argc = 1;
     char* arguments[] = {argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    // fontconfig reads and parses its whole configuration the first time a font is asked for,
+    // which the window does as it builds its captions: a quarter of the start-up. Read it on a
+    // thread of its own while the application object connects to the display.
+    std::jthread fontConfiguration([] { FcInit(); });
     QApplication application(argc, arguments);
     QApplication::setApplicationName(
         QString::fromUtf8(vantrel::kApplicationTitle.data(),
                           static_cast<qsizetype>(vantrel::kApplicationTitle.size())));
     QApplication::setApplicationVersion(QString::fromLatin1(vantrel::kVersion));
 
+    fontConfiguration.join();
     TForm1 window;
     vantrel::bench::FirstPaintReport::installIfAsked(window);
     window.show();

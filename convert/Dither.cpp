@@ -10,8 +10,12 @@
 
 namespace vantrel::convert {
 
-const std::array<float, 4> kPaletteLight = {0.0f, SrgbToLinear(128.0f / 255.0f),
-                                            SrgbToLinear(192.0f / 255.0f), 1.0f};
+const std::array<float, 4>& PaletteLight() {
+    // Worked out at first use: a table at load time would bring in libm's pow at every start.
+    static const std::array<float, 4> light = {0.0f, SrgbToLinear(128.0f / 255.0f),
+                                               SrgbToLinear(192.0f / 255.0f), 1.0f};
+    return light;
+}
 
 namespace {
 
@@ -75,7 +79,7 @@ std::vector<std::uint8_t> Diffuse(const GreyPlane& plane, const Share (&shares)[
     // Error still to add, for the current row and the next ones, in a ring of rows.
     std::vector<float> pending(stride * kRows, 0.0f);
     std::vector<std::uint8_t> indexes(plane.values.size());
-    std::array<float, 4> levels = kPaletteLight;
+    std::array<float, 4> levels = PaletteLight();
     std::vector<float> values = plane.values;
     if (scale.gamma != kLinear.gamma) {
         for (float& level : levels) {
@@ -129,13 +133,13 @@ std::vector<std::uint8_t> Ordered(const GreyPlane& plane) {
         for (int x = 0; x < plane.width; ++x, ++at) {
             const float light = std::clamp(plane.at(x, y), 0.0f, 1.0f);
             std::uint8_t low = 0;
-            while (low < 2 && light >= kPaletteLight[low + 1]) {
+            while (low < 2 && light >= PaletteLight()[low + 1]) {
                 ++low;
             }
             // Where the value lies between its two greys picks the share of pixels that take
             // the lighter one.
             const float position =
-                (light - kPaletteLight[low]) / (kPaletteLight[low + 1] - kPaletteLight[low]);
+                (light - PaletteLight()[low]) / (PaletteLight()[low + 1] - PaletteLight()[low]);
             const float threshold =
                 (static_cast<float>(kBayer[std::size_t(y % 8)][std::size_t(x % 8)]) + 0.5f) / 64.0f;
             indexes[at] = static_cast<std::uint8_t>(position > threshold ? low + 1 : low);
@@ -192,7 +196,7 @@ std::vector<std::uint8_t> QuantiseToPalette(const GreyPlane& plane, DitherMethod
     }
     std::vector<std::uint8_t> indexes(plane.values.size());
     for (std::size_t i = 0; i < indexes.size(); ++i) {
-        indexes[i] = Nearest(plane.values[i], kPaletteLight);
+        indexes[i] = Nearest(plane.values[i], PaletteLight());
     }
     return indexes;
 }

@@ -15,7 +15,7 @@ namespace vantrel::convert {
 enum class DitherMethod { Auto, FloydSteinberg, Atkinson, Ordered, None };
 
 // The light of GreyPalette's four colours (0x00, 0x80, 0xC0, 0xFF), linear, darkest first.
-extern const std::array<float, 4> kPaletteLight;
+const std::array<float, 4>& PaletteLight();
 
 // The command line's names: "auto", "floyd-steinberg", "atkinson", "ordered", "none".
 std::string_view DitherMethodName(DitherMethod method);

@@ -91,7 +91,7 @@ SeenComparison::SeenComparison(const GreyPlane& picture)
 double SeenComparison::similarity(const std::vector<std::uint8_t>& indexes) const {
     Plane logo(m_seen.size());
     for (std::size_t i = 0; i < indexes.size() && i < logo.size(); ++i) {
-        logo[i] = kPaletteLight[indexes[i] & 3];
+        logo[i] = PaletteLight()[indexes[i] & 3];
     }
     const Plane x = Seen(std::move(logo), m_width, m_height);
     Plane xx(x.size()), xy(x.size());

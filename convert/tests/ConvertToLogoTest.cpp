@@ -229,7 +229,7 @@ std::pair<double, std::size_t> Quantised(float light, DitherMethod method) {
     const std::vector<std::uint8_t> indexes = QuantiseToPalette(plane, method);
     double sum = 0;
     for (const std::uint8_t index : indexes) {
-        sum += kPaletteLight[index];
+        sum += PaletteLight()[index];
     }
     return {sum / static_cast<double>(indexes.size()),
             std::set<std::uint8_t>(indexes.begin(), indexes.end()).size()};
@@ -250,21 +250,21 @@ TEST(QuantiseToPalette, AtkinsonDropsAQuarterOfTheError) {
     // greys around it, so the mean strays from the grey by at most an eighth of that gap.
     for (const float light : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
         std::size_t upper = 1;
-        while (kPaletteLight[upper] < light) {
+        while (PaletteLight()[upper] < light) {
             ++upper;
         }
-        const double gap = kPaletteLight[upper] - kPaletteLight[upper - 1];
+        const double gap = PaletteLight()[upper] - PaletteLight()[upper - 1];
         const double mean = Quantised(light, DitherMethod::Atkinson).first;
         EXPECT_NEAR(mean, light, gap / 8) << light;
     }
 }
 
 TEST(QuantiseToPalette, NoneGivesTheNearestGreyWithoutAPattern) {
-    const std::pair<float, float> cases[] = {{0.5f, kPaletteLight[2]},
-                                             {0.1f, kPaletteLight[0]},
-                                             {0.12f, kPaletteLight[1]},
-                                             {0.76f, kPaletteLight[2]},
-                                             {0.77f, kPaletteLight[3]}};
+    const std::pair<float, float> cases[] = {{0.5f, PaletteLight()[2]},
+                                             {0.1f, PaletteLight()[0]},
+                                             {0.12f, PaletteLight()[1]},
+                                             {0.76f, PaletteLight()[2]},
+                                             {0.77f, PaletteLight()[3]}};
     for (const auto& [light, expected] : cases) {
         const auto [mean, greys] = Quantised(light, DitherMethod::None);
         EXPECT_EQ(greys, 1u) << light;
@@ -305,7 +305,7 @@ TEST(QuantiseToPalette, AutoLooksAtLeastAsMuchLikeThePictureAsPlainFloydSteinber
 }
 
 TEST(SeenSimilarity, IsOneForTheSameGreysAndLowerForAWrongPattern) {
-    GreyPlane flat{24, 24, std::vector<float>(24 * 24, kPaletteLight[1])};
+    GreyPlane flat{24, 24, std::vector<float>(24 * 24, PaletteLight()[1])};
     EXPECT_NEAR(SeenSimilarity(flat, std::vector<std::uint8_t>(24 * 24, 1)), 1.0, 1e-9);
     // Black and white stripes: the right light on average, but visible through the blur.
     std::vector<std::uint8_t> stripes(24 * 24);
