@@ -148,7 +148,8 @@ int RunConvertCommand(std::span<const std::string> args, std::ostream& err) {
         return kExitUsage;
     }
     try {
-        const convert::RgbaImage picture = convert::ReadPictureFile(line.picture);
+        const convert::RgbaImage picture =
+            convert::ReadPictureFile(convert::LinkedPictureDecoders(), line.picture);
         const std::vector<std::uint8_t> bmp =
             EncodeBmp(convert::ConvertToLogo(picture, line.options));
         if (const std::error_code error = ReplaceFileContents(line.output, bmp)) {

@@ -1,4 +1,4 @@
-// Chooses the decoder by the picture's signature, and the size checks the decoders share.
+// Chooses the decoder by the picture's signature; BMP is read by our own codec.
 #include "convert/ReadPicture.h"
 
 #include <algorithm>
@@ -76,66 +76,40 @@ const char* PictureFormatName(PictureFormat format) {
     return "?";
 }
 
-RgbaImage ReadPicture(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) {
+RgbaImage ReadPicture(const PictureDecoders& decoders, std::span<const std::uint8_t> bytes,
+                      std::uint64_t maxPixels) {
     const std::optional<PictureFormat> format = DetectPictureFormat(bytes);
     if (!format) {
         throw Error("Not a picture that can be converted (PNG, JPEG, GIF, BMP, WebP or TIFF)");
     }
     switch (*format) {
         case PictureFormat::Png:
-            return detail::DecodePng(bytes, maxPixels);
+            return decoders.png(bytes, maxPixels);
         case PictureFormat::Jpeg:
-            return detail::DecodeJpeg(bytes, maxPixels);
+            return decoders.jpeg(bytes, maxPixels);
         case PictureFormat::Gif:
-            return detail::DecodeGif(bytes, maxPixels);
+            return decoders.gif(bytes, maxPixels);
         case PictureFormat::WebP:
-            return detail::DecodeWebp(bytes, maxPixels);
+            return decoders.webp(bytes, maxPixels);
         case PictureFormat::Tiff:
-            return detail::DecodeTiff(bytes, maxPixels);
+            return decoders.tiff(bytes, maxPixels);
         case PictureFormat::Bmp:
             break;
     }
     return detail::DecodeBmpPicture(bytes, maxPixels);
 }
 
-RgbaImage ReadPictureFile(const std::string& path) {
+RgbaImage ReadPictureFile(const PictureDecoders& decoders, const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (const std::error_code error = ReadWholeFile(path, kMaxPictureFileBytes, bytes)) {
         const std::string reason = error == SystemError(EFBIG) ? "the file is larger than 256 MiB"
                                                                : IoErrorMessageFor(error, path);
         throw Error("Cannot read " + path + ": " + reason);
     }
-    return ReadPicture(bytes);
+    return ReadPicture(decoders, bytes);
 }
 
 namespace detail {
-
-void CheckPictureSize(const char* format, std::uint64_t width, std::uint64_t height,
-                      std::uint64_t maxPixels) {
-    if (width == 0 || height == 0) {
-        throw Error(std::string("The ") + format + " picture has no pixels");
-    }
-    // Either side alone past the limit also keeps the product from overflowing.
-    if (width > maxPixels || height > maxPixels || width * height > maxPixels ||
-        width > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ||
-        height > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-        throw Error(std::string("The ") + format + " picture is " + std::to_string(width) + " x " +
-                    std::to_string(height) + " pixels; at most " + std::to_string(maxPixels) +
-                    " pixels can be converted");
-    }
-}
-
-RgbaImage BlankImage(std::uint64_t width, std::uint64_t height) {
-    RgbaImage image;
-    image.width = static_cast<int>(width);
-    image.height = static_cast<int>(height);
-    image.rgba.assign(static_cast<std::size_t>(width * height * 4), 0);
-    return image;
-}
-
-void ThrowDamaged(const char* format, const char* detail) {
-    throw Error(std::string("The ") + format + " picture is damaged (" + detail + ")");
-}
 
 RgbaImage DecodeBmpPicture(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) {
     // The size is checked here too, so that a large BMP gets the converter's limit and message

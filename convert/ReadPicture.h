@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "convert/PictureDecoders.h"
 #include "convert/RgbaImage.h"
 
 namespace vantrel::convert {
@@ -26,14 +27,15 @@ std::optional<PictureFormat> DetectPictureFormat(std::span<const std::uint8_t> b
 // The format's usual name, as messages show it ("PNG", "JPEG"...).
 const char* PictureFormatName(PictureFormat format);
 
-// Decodes a whole picture file. GIF gives its first frame on its logical screen, animated WebP
-// its first frame; transparency is kept in the alpha channel. Throws Error when the bytes are no
-// picture of these formats, describe more than `maxPixels` pixels, or are damaged.
-RgbaImage ReadPicture(std::span<const std::uint8_t> bytes,
+// Decodes a whole picture file, BMP by Vantrel's own codec and the other formats by `decoders`.
+// GIF gives its first frame on its logical screen, animated WebP its first frame; transparency
+// is kept in the alpha channel. Throws Error when the bytes are no picture of these formats,
+// describe more than `maxPixels` pixels, or are damaged.
+RgbaImage ReadPicture(const PictureDecoders& decoders, std::span<const std::uint8_t> bytes,
                       std::uint64_t maxPixels = kMaxPicturePixels);
 
 // Reads the file at `path` and decodes it as ReadPicture does. Throws Error("Cannot read PATH:
 // REASON") when the file cannot be read or is longer than kMaxPictureFileBytes.
-RgbaImage ReadPictureFile(const std::string& path);
+RgbaImage ReadPictureFile(const PictureDecoders& decoders, const std::string& path);
 
 }  // namespace vantrel::convert

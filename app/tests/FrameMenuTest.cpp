@@ -221,7 +221,11 @@ TEST(ImportDialog, PreviewFollowsTheOptionsAndOkGivesTheLogo) {
 
     app::ImportSource source;
     source.path = png;
+    // The first picture read loads the decoders' module, found as the program finds it.
+    EXPECT_EQ(testing::LoadedObjectsNamed({"vantrel-picture-decoders"}),
+              std::vector<std::string>{});
     app::ImportPictureDialog dialog(QStringLiteral("Import"), source);
+    EXPECT_EQ(testing::LoadedObjectsNamed({"vantrel-picture-decoders"}).size(), 1u);
     auto* ok = Find<QDialogButtonBox>(dialog, "buttons")->button(QDialogButtonBox::Ok);
     auto* preview = Find<QLabel>(dialog, "preview");
     EXPECT_TRUE(ok->isEnabled());

@@ -324,6 +324,14 @@ TEST_F(MainWindow, AsksForInstalledFontsOnly) {
     }
 }
 
+// The picture libraries are loaded when a picture is first imported, not at start-up.
+TEST_F(MainWindow, StartsWithoutThePictureLibraries) {
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(testing::LoadedObjectsNamed(testing::kPictureLibraries), std::vector<std::string>{});
+    form->hide();
+}
+
 TEST_F(MainWindow, DrawsTheStartWindow) {
     const QImage image = grab();
     ASSERT_EQ(image.size(), QSize(281, 240));

@@ -2,12 +2,15 @@
 // on a modal dialog from inside its own event loop.
 #pragma once
 
+#include <link.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vantrel::testing {
 
@@ -21,6 +24,32 @@ inline void EnsureApplication() {
     }();
     (void)application;
 }
+
+// The file names of the shared objects loaded in this process that contain any of `parts`.
+inline std::vector<std::string> LoadedObjectsNamed(const std::vector<std::string>& parts) {
+    struct Search {
+        const std::vector<std::string>* parts;
+        std::vector<std::string> found;
+    } search{&parts, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            for (const std::string& part : *s->parts) {
+                if (name.find(part) != std::string::npos) {
+                    s->found.push_back(name);
+                    break;
+                }
+            }
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
+// The converter's outside libraries and the module that holds its decoders of them.
+inline const std::vector<std::string> kPictureLibraries = {"vantrel-picture-decoders", "libtiff.",
+                                                           "libjpeg.", "libgif.", "libwebp."};
 
 // A member to declare before any widget member, so that the application exists first.
 struct ApplicationInstance {

@@ -59,7 +59,7 @@ TEST_P(ReadEachFormat, GivesThePixelsItWasWrittenWith) {
     const RgbaImage written = Sample();
     const Bytes bytes = c.encode(written);
     EXPECT_EQ(DetectPictureFormat(bytes), c.format);
-    const RgbaImage read = ReadPicture(bytes);
+    const RgbaImage read = ReadPicture(LinkedPictureDecoders(), bytes);
     ASSERT_EQ(read.width, 6);
     ASSERT_EQ(read.height, 4);
     ASSERT_EQ(read.rgba.size(), written.rgba.size());
@@ -87,7 +87,35 @@ TEST_P(ReadEachFormat, RefusesATruncatedFile) {
     const FormatCase& c = GetParam();
     Bytes bytes = c.encode(Sample());
     bytes.resize(30);
-    EXPECT_THROW(ReadPicture(bytes), Error);
+    EXPECT_THROW(ReadPicture(LinkedPictureDecoders(), bytes), Error);
+}
+
+// The module the window loads gives what the linked decoders give, and its errors reach the
+// caller as the same Error with the same message.
+TEST_P(ReadEachFormat, TheModuleReadsItAsTheLinkedDecodersDo) {
+    const PictureDecoders& module = LoadPictureDecoderModule(VANTREL_DECODER_MODULE);
+    ASSERT_NE(&module, &LinkedPictureDecoders());
+    const FormatCase& c = GetParam();
+    const Bytes bytes = c.encode(Sample());
+    const RgbaImage linked = ReadPicture(LinkedPictureDecoders(), bytes);
+    const RgbaImage loaded = ReadPicture(module, bytes);
+    EXPECT_EQ(loaded.width, linked.width);
+    EXPECT_EQ(loaded.height, linked.height);
+    EXPECT_EQ(loaded.rgba, linked.rgba);
+
+    const Bytes cut(bytes.begin(), bytes.begin() + 30);
+    std::string linkedMessage;
+    try {
+        ReadPicture(LinkedPictureDecoders(), cut);
+    } catch (const Error& error) {
+        linkedMessage = error.what();
+    }
+    try {
+        ReadPicture(module, cut);
+        ADD_FAILURE() << "the module read a truncated file";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()), linkedMessage);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ReadEachFormat, ::testing::ValuesIn(kFormats),
@@ -96,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReadEachFormat, ::testing::ValuesIn(kFormats),
 TEST(ReadPicture, ChoosesTheFormatByContentNotByName) {
     const vantrel::testing::TempFolder folder;
     const std::string path = folder.write("looks-like.jpg", testing::EncodePng(Sample()));
-    const RgbaImage read = ReadPictureFile(path);
+    const RgbaImage read = ReadPictureFile(LinkedPictureDecoders(), path);
     EXPECT_EQ(read.width, 6);
     EXPECT_EQ(read.rgba[3], 0);  // PNG's transparency, which a JPEG reader would not give
 }
@@ -106,7 +134,7 @@ TEST(ReadPicture, RefusesWhatIsNoPicture) {
     const Bytes cases[] = {Bytes{}, Bytes(text.begin(), text.end()), Bytes{0x89, 'P', 'N'}};
     for (const Bytes& bytes : cases) {
         try {
-            ReadPicture(bytes);
+            ReadPicture(LinkedPictureDecoders(), bytes);
             ADD_FAILURE() << "accepted " << bytes.size() << " bytes";
         } catch (const Error& error) {
             EXPECT_EQ(std::string(error.what()),
@@ -115,9 +143,31 @@ TEST(ReadPicture, RefusesWhatIsNoPicture) {
     }
 }
 
+TEST(DecoderModule, WhatCannotBeLoadedIsAnErrorThatSaysWhy) {
+    const vantrel::testing::TempFolder folder;
+    const std::string text = folder.write("vantrel-picture-decoders.so", Bytes{'n', 'o', '\n'});
+    const std::string missing = (folder.path() / "missing.so").string();
+    const std::string withoutEntry = LIBRARY_WITHOUT_ENTRY;
+    const std::pair<std::string, std::string> cases[] = {
+        {missing, missing + ": cannot open shared object file"},
+        {text, text + ": "},
+        {withoutEntry, withoutEntry + " has no vantrel_picture_decoders"},
+    };
+    for (const auto& [path, expected] : cases) {
+        try {
+            LoadPictureDecoderModule(path);
+            ADD_FAILURE() << "loaded " << path;
+        } catch (const Error& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("Cannot load the picture decoders: " + expected, 0), 0u)
+                << message;
+        }
+    }
+}
+
 TEST(ReadPicture, ReportsAMissingFileByItsPath) {
     try {
-        ReadPictureFile("/nonexistent-folder/x.png");
+        ReadPictureFile(LinkedPictureDecoders(), "/nonexistent-folder/x.png");
         FAIL();
     } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -168,7 +218,7 @@ const std::pair<const char*, Bytes> kHugeHeaders[] = {
 TEST(ReadPicture, RefusesPicturesOverThePixelLimitFromTheirHeaders) {
     for (const auto& [format, bytes] : kHugeHeaders) {
         try {
-            ReadPicture(bytes);
+            ReadPicture(LinkedPictureDecoders(), bytes);
             ADD_FAILURE() << format << " header accepted";
         } catch (const Error& error) {
             EXPECT_NE(std::string(error.what()).find("at most 64000000 pixels"), std::string::npos)
@@ -179,8 +229,8 @@ TEST(ReadPicture, RefusesPicturesOverThePixelLimitFromTheirHeaders) {
 
 TEST(ReadPicture, TheLimitIsInclusive) {
     const Bytes bytes = testing::EncodePng(testing::Flat(10, 10, 1, 2, 3));
-    EXPECT_EQ(ReadPicture(bytes, 100).width, 10);
-    EXPECT_THROW(ReadPicture(bytes, 99), Error);
+    EXPECT_EQ(ReadPicture(LinkedPictureDecoders(), bytes, 100).width, 10);
+    EXPECT_THROW(ReadPicture(LinkedPictureDecoders(), bytes, 99), Error);
 }
 
 }  // namespace
