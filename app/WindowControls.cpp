@@ -93,9 +93,11 @@ void Bevel::paintEvent(QPaintEvent*) {
 ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {}
 
 void ImageControl::setControl(const PictureControl& control) {
-    m_image = ToImage(control.picture);
-    setGeometry(control.left, control.top, control.width < 0 ? 0 : control.width,
-                control.height < 0 ? 0 : control.height);
+    const int width = control.width < 0 ? 0 : control.width;
+    const int height = control.height < 0 ? 0 : control.height;
+    // A control of no size shows nothing, so its picture is not converted.
+    m_image = width > 0 && height > 0 ? ToImage(control.picture) : QImage();
+    setGeometry(control.left, control.top, width, height);
     update();
 }
 

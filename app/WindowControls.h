@@ -60,7 +60,7 @@ class ImageControl : public QWidget {
 public:
     explicit ImageControl(QWidget* parent);
 
-    // Takes the control's place, size and a copy of its picture.
+    // Takes the control's place, size and a copy of its picture (none for a control of no size).
     void setControl(const PictureControl& control);
     const QImage& image() const { return m_image; }
 
