@@ -1,6 +1,7 @@
 // Start-up benchmark: time from process start to the first painted window, and resident memory
-// then, for Vantrel and for a bare Qt window of the same size; medians of several runs and the
-// ratio between the two. Runs on its own Xvfb server when there is one, else offscreen.
+// then, for Vantrel, for a bare Qt window of the same size and for a window of Vantrel's Qt
+// widgets alone; medians of several runs and the ratios to the bare window. Runs on its own Xvfb
+// server when there is one, else offscreen.
 //   VANTREL_STARTUP_RUNS=N sets the number of runs (default 15).
 #include <poll.h>
 #include <signal.h>
@@ -186,7 +187,8 @@ int main() {
         std::vector<double> megabytes;
     };
     std::vector<Program> programs = {{"vantrel", VANTREL_PROGRAM, {}, {}},
-                                     {"bare Qt window", BARE_WINDOW_PROGRAM, {}, {}}};
+                                     {"bare Qt window", BARE_WINDOW_PROGRAM, {}, {}},
+                                     {"widgets alone", WIDGETS_WINDOW_PROGRAM, {}, {}}};
     // Qt wants a private runtime folder; without one each start warns on standard error.
     char runtime[] = "/tmp/vantrel-bench-XXXXXX";
     const bool ownRuntime =
@@ -228,8 +230,11 @@ int main() {
         std::printf("  %-15s %8.1f ms   RSS %6.1f MB\n", program.name, Median(program.milliseconds),
                     Median(program.megabytes));
     }
-    std::printf("  %-15s %8.2f x    RSS %6.2f x\n", "ratio",
-                Median(programs[0].milliseconds) / Median(programs[1].milliseconds),
-                Median(programs[0].megabytes) / Median(programs[1].megabytes));
+    for (const std::size_t i : {std::size_t{0}, std::size_t{2}}) {
+        const std::string label = std::string("ratio, ") + (i == 0 ? "vantrel" : "widgets");
+        std::printf("  %-15s %8.2f x    RSS %6.2f x\n", label.c_str(),
+                    Median(programs[i].milliseconds) / Median(programs[1].milliseconds),
+                    Median(programs[i].megabytes) / Median(programs[1].megabytes));
+    }
     return 0;
 }
