@@ -2,9 +2,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "convert/PictureDecoders.h"
 #include "logo/Error.h"
@@ -29,6 +31,45 @@ std::string InstalledModulePath() {
     return (program.parent_path() / VANTREL_MODULE_DIR_FROM_PROGRAM / kPictureDecoderModule)
         .lexically_normal()
         .string();
+}
+
+// The folders in which the loader looks for the program's own libraries, in its order:
+// LD_LIBRARY_PATH, the program's run path, the system's folders. The module is looked for there
+// by full path rather than by handing its bare name to dlopen, which searches the run path of
+// whichever library calls it (a sanitizer's, when one wraps dlopen).
+std::vector<std::filesystem::path> LibrarySearchPath() {
+    void* program = dlopen(nullptr, RTLD_LAZY);
+    Dl_serinfo size{};
+    if (program == nullptr || dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0) {
+        return {};
+    }
+    std::vector<std::max_align_t> storage(size.dls_size / sizeof(std::max_align_t) + 1);
+    auto* info = reinterpret_cast<Dl_serinfo*>(storage.data());
+    *info = size;
+    if (dlinfo(program, RTLD_DI_SERINFO, info) != 0) {
+        return {};
+    }
+    std::vector<std::filesystem::path> folders;
+    for (unsigned int i = 0; i < info->dls_cnt; ++i) {
+        folders.emplace_back(info->dls_serpath[i].dls_name);
+    }
+    return folders;
+}
+
+// The first of the installed place and the library search path that holds the module; the
+// installed place when none does, for the message.
+std::string ModulePath() {
+    const std::string installed = InstalledModulePath();
+    if (!installed.empty() && access(installed.c_str(), F_OK) == 0) {
+        return installed;
+    }
+    for (const std::filesystem::path& folder : LibrarySearchPath()) {
+        const std::string candidate = (folder / kPictureDecoderModule).string();
+        if (access(candidate.c_str(), F_OK) == 0) {
+            return candidate;
+        }
+    }
+    return installed.empty() ? kPictureDecoderModule : installed;
 }
 
 }  // namespace
@@ -60,12 +101,8 @@ const PictureDecoders& LoadedPictureDecoders() {
     static const PictureDecoders* loaded = nullptr;
     const std::lock_guard<std::mutex> lock(mutex);
     if (loaded == nullptr) {
-        const std::string installed = InstalledModulePath();
-        // An installed module that fails to load says why, rather than being searched for
-        // elsewhere.
-        loaded = &LoadPictureDecoderModule(
-            !installed.empty() && access(installed.c_str(), F_OK) == 0 ? installed
-                                                                       : kPictureDecoderModule);
+        // A module that is found but fails to load says why; none is looked for after it.
+        loaded = &LoadPictureDecoderModule(ModulePath());
     }
     return *loaded;
 }

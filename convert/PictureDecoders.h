@@ -32,9 +32,9 @@ inline constexpr const char* kPictureDecoderEntry = "vantrel_picture_decoders";
 const PictureDecoders& LinkedPictureDecoders();
 
 // The module's decoders, loaded at the first call: from the folder where an installation keeps
-// it beside the program's, else by the loader's usual search (the build tree's programs carry
-// its folder in their run path). Throws Error when the module cannot be loaded or was built for
-// another version; a later call tries again.
+// it beside the program's, else from the first folder of the program's library search path that
+// holds it (the build's programs carry its folder in their run path). Throws Error when the
+// module cannot be loaded or was built for another version; a later call tries again.
 const PictureDecoders& LoadedPictureDecoders();
 
 // Loads the module at `path` (a name without '/' is searched for as dlopen does). Throws Error
