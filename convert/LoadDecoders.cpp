@@ -20,19 +20,6 @@ namespace {
     throw Error("Cannot load the picture decoders: " + reason);
 }
 
-// Where an installation keeps the module: VANTREL_MODULE_DIR_FROM_PROGRAM (set by the build,
-// e.g. "../lib/x86_64-linux-gnu/vantrel") from the folder of the running program.
-std::string InstalledModulePath() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || !program.has_parent_path()) {
-        return {};
-    }
-    return (program.parent_path() / VANTREL_MODULE_DIR_FROM_PROGRAM / kPictureDecoderModule)
-        .lexically_normal()
-        .string();
-}
-
 // The folders in which the loader looks for the program's own libraries, in its order:
 // LD_LIBRARY_PATH, the program's run path, the system's folders. The module is looked for there
 // by full path rather than by handing its bare name to dlopen, which searches the run path of
@@ -59,7 +46,9 @@ std::vector<std::filesystem::path> LibrarySearchPath() {
 // The first of the installed place and the library search path that holds the module; the
 // installed place when none does, for the message.
 std::string ModulePath() {
-    const std::string installed = InstalledModulePath();
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string installed = error ? std::string() : InstalledDecoderModulePath(program);
     if (!installed.empty() && access(installed.c_str(), F_OK) == 0) {
         return installed;
     }
@@ -73,6 +62,15 @@ std::string ModulePath() {
 }
 
 }  // namespace
+
+std::string InstalledDecoderModulePath(const std::filesystem::path& program) {
+    if (!program.has_parent_path()) {
+        return {};
+    }
+    return (program.parent_path() / VANTREL_MODULE_DIR_FROM_PROGRAM / kPictureDecoderModule)
+        .lexically_normal()
+        .string();
+}
 
 const PictureDecoders& LoadPictureDecoderModule(const std::string& path) {
     // Never unloaded: the decoders' code must stay while any of their pointers is kept.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -36,6 +37,10 @@ const PictureDecoders& LinkedPictureDecoders();
 // holds it (the build's programs carry its folder in their run path). Throws Error when the
 // module cannot be loaded or was built for another version; a later call tries again.
 const PictureDecoders& LoadedPictureDecoders();
+
+// Where an installation keeps the module for the program at `program`: in LIBDIR/vantrel of
+// the prefix the program's BINDIR is in.
+std::string InstalledDecoderModulePath(const std::filesystem::path& program);
 
 // Loads the module at `path` (a name without '/' is searched for as dlopen does). Throws Error
 // as LoadedPictureDecoders does. The module stays loaded.

@@ -143,6 +143,18 @@ TEST(ReadPicture, RefusesWhatIsNoPicture) {
     }
 }
 
+// The window looks for the module where the build installs it, under any prefix.
+TEST(DecoderModule, IsLookedForWhereItIsInstalledBesideTheProgram) {
+    const std::pair<std::filesystem::path, std::filesystem::path> prefixes[] = {
+        {INSTALL_PREFIX, INSTALL_PREFIX}, {"/opt/elsewhere", "/opt/elsewhere"}};
+    for (const auto& [prefix, expected] : prefixes) {
+        EXPECT_EQ(InstalledDecoderModulePath(prefix / INSTALL_BINDIR / "vantrel"),
+                  (expected / INSTALL_LIBDIR / "vantrel" / "vantrel-picture-decoders.so")
+                      .lexically_normal()
+                      .string());
+    }
+}
+
 TEST(DecoderModule, WhatCannotBeLoadedIsAnErrorThatSaysWhy) {
     const vantrel::testing::TempFolder folder;
     const std::string text = folder.write("vantrel-picture-decoders.so", Bytes{'n', 'o', '\n'});

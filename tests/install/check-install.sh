@@ -33,11 +33,11 @@ if command -v pkg-config >/dev/null; then
     include=${cflags#-I}
     [ -e "${include%% *}/gbp/gbp.h" ] || fail "gbp.pc points at $cflags, which holds no gbp/gbp.h"
 fi
-# The window loads the picture decoders from the folder it names relative to its own.
-module_dir=$(strings "$prefix/bin/vantrel" | grep -m1 -E '^(\.\./)+lib[^ ]*/vantrel$' || true)
-[ -n "$module_dir" ] || fail "the window names no folder for its picture decoders"
-[ -e "$prefix/bin/$module_dir/vantrel-picture-decoders.so" ] ||
-    fail "the picture decoders are not in bin/$module_dir, where the window looks"
+# The window loads the picture decoders from LIBDIR/vantrel (convert_tests checks that it looks
+# there): the one library folder of the tree, the device library's.
+libdir=$(dirname "$(find "$prefix" -name 'libgbp.so.1' | head -1)")
+[ -e "$libdir/vantrel/vantrel-picture-decoders.so" ] ||
+    fail "the picture decoders are not installed in $libdir/vantrel"
 desktop-file-validate "$prefix/share/applications/vantrel.desktop" || fail "the desktop entry is not valid"
 
 # The installed tools find their library wherever the prefix is.
