@@ -198,9 +198,13 @@ int main() {
     }
     const std::vector<std::string> environment = Environment(display);
     int status = 0;
-    // One unmeasured round warms the page cache and the font cache.
+    // One unmeasured round warms the page cache and the font cache. Each round starts with
+    // another program, so that none is always the one started while the X server still tears
+    // down the window before it.
     for (int round = -1; round < runs && status == 0; ++round) {
-        for (Program& program : programs) {
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            Program& program =
+                programs[(i + static_cast<std::size_t>(round + 1)) % programs.size()];
             const std::optional<Sample> sample = Measure(program.path, environment);
             if (!sample) {
                 std::fprintf(stderr, "startup: %s did not report its first paint\n", program.name);
