@@ -182,7 +182,7 @@ void ImportPictureDialog::setFile(const QString& path) {
     m_picture.reset();
     if (!path.isEmpty()) {
         try {
-            m_picture = convert::ReadPictureFile(convert::LoadedPictureDecoders(),
+            m_picture = convert::ReadPictureFile(convert::LoadedPictureDecoders,
                                                  QFile::encodeName(path).toStdString());
         } catch (const Error& error) {
             m_logo.reset();

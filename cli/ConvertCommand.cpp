@@ -149,7 +149,7 @@ int RunConvertCommand(std::span<const std::string> args, std::ostream& err) {
     }
     try {
         const convert::RgbaImage picture =
-            convert::ReadPictureFile(convert::LinkedPictureDecoders(), line.picture);
+            convert::ReadPictureFile(convert::LinkedPictureDecoders, line.picture);
         const std::vector<std::uint8_t> bmp =
             EncodeBmp(convert::ConvertToLogo(picture, line.options));
         if (const std::error_code error = ReplaceFileContents(line.output, bmp)) {

@@ -127,19 +127,19 @@ constexpr std::array<std::array<std::uint8_t, 8>, 8> kBayer = {{
 }};
 
 std::vector<std::uint8_t> Ordered(const GreyPlane& plane) {
+    const std::array<float, 4>& palette = PaletteLight();
     std::vector<std::uint8_t> indexes(plane.values.size());
     std::size_t at = 0;
     for (int y = 0; y < plane.height; ++y) {
         for (int x = 0; x < plane.width; ++x, ++at) {
             const float light = std::clamp(plane.at(x, y), 0.0f, 1.0f);
             std::uint8_t low = 0;
-            while (low < 2 && light >= PaletteLight()[low + 1]) {
+            while (low < 2 && light >= palette[low + 1]) {
                 ++low;
             }
             // Where the value lies between its two greys picks the share of pixels that take
             // the lighter one.
-            const float position =
-                (light - PaletteLight()[low]) / (PaletteLight()[low + 1] - PaletteLight()[low]);
+            const float position = (light - palette[low]) / (palette[low + 1] - palette[low]);
             const float threshold =
                 (static_cast<float>(kBayer[std::size_t(y % 8)][std::size_t(x % 8)]) + 0.5f) / 64.0f;
             indexes[at] = static_cast<std::uint8_t>(position > threshold ? low + 1 : low);

@@ -53,6 +53,9 @@ std::string ModulePath() {
         return installed;
     }
     for (const std::filesystem::path& folder : LibrarySearchPath()) {
+        if (folder.is_relative()) {
+            continue;  // the current folder: no code is loaded from wherever the user stands
+        }
         const std::string candidate = (folder / kPictureDecoderModule).string();
         if (access(candidate.c_str(), F_OK) == 0) {
             return candidate;

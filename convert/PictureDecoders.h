@@ -24,6 +24,10 @@ struct PictureDecoders {
     Decoder tiff;
 };
 
+// Where ReadPicture gets the decoders: called only for a picture that needs one, so that BMP is
+// read without them (and without loading the module).
+using PictureDecoderSource = const PictureDecoders& (*)();
+
 // The module's file name, and the function it exports: a C function of no arguments that
 // returns a pointer to its PictureDecoders.
 inline constexpr const char* kPictureDecoderModule = "vantrel-picture-decoders.so";
@@ -34,7 +38,8 @@ const PictureDecoders& LinkedPictureDecoders();
 
 // The module's decoders, loaded at the first call: from the folder where an installation keeps
 // it beside the program's, else from the first folder of the program's library search path that
-// holds it (the build's programs carry its folder in their run path). Throws Error when the
+// holds it (the build's programs carry its folder in their run path; relative folders are
+// passed over). Throws Error when the
 // module cannot be loaded or was built for another version; a later call tries again.
 const PictureDecoders& LoadedPictureDecoders();
 

@@ -76,7 +76,7 @@ const char* PictureFormatName(PictureFormat format) {
     return "?";
 }
 
-RgbaImage ReadPicture(const PictureDecoders& decoders, std::span<const std::uint8_t> bytes,
+RgbaImage ReadPicture(PictureDecoderSource decoders, std::span<const std::uint8_t> bytes,
                       std::uint64_t maxPixels) {
     const std::optional<PictureFormat> format = DetectPictureFormat(bytes);
     if (!format) {
@@ -84,22 +84,22 @@ RgbaImage ReadPicture(const PictureDecoders& decoders, std::span<const std::uint
     }
     switch (*format) {
         case PictureFormat::Png:
-            return decoders.png(bytes, maxPixels);
+            return decoders().png(bytes, maxPixels);
         case PictureFormat::Jpeg:
-            return decoders.jpeg(bytes, maxPixels);
+            return decoders().jpeg(bytes, maxPixels);
         case PictureFormat::Gif:
-            return decoders.gif(bytes, maxPixels);
+            return decoders().gif(bytes, maxPixels);
         case PictureFormat::WebP:
-            return decoders.webp(bytes, maxPixels);
+            return decoders().webp(bytes, maxPixels);
         case PictureFormat::Tiff:
-            return decoders.tiff(bytes, maxPixels);
+            return decoders().tiff(bytes, maxPixels);
         case PictureFormat::Bmp:
             break;
     }
     return detail::DecodeBmpPicture(bytes, maxPixels);
 }
 
-RgbaImage ReadPictureFile(const PictureDecoders& decoders, const std::string& path) {
+RgbaImage ReadPictureFile(PictureDecoderSource decoders, const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (const std::error_code error = ReadWholeFile(path, kMaxPictureFileBytes, bytes)) {
         const std::string reason = error == SystemError(EFBIG) ? "the file is larger than 256 MiB"

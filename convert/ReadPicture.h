@@ -27,15 +27,16 @@ std::optional<PictureFormat> DetectPictureFormat(std::span<const std::uint8_t> b
 // The format's usual name, as messages show it ("PNG", "JPEG"...).
 const char* PictureFormatName(PictureFormat format);
 
-// Decodes a whole picture file, BMP by Vantrel's own codec and the other formats by `decoders`.
+// Decodes a whole picture file, BMP by Vantrel's own codec and the other formats by the decoders
+// `decoders` gives, which it asks for only then.
 // GIF gives its first frame on its logical screen, animated WebP its first frame; transparency
 // is kept in the alpha channel. Throws Error when the bytes are no picture of these formats,
 // describe more than `maxPixels` pixels, or are damaged.
-RgbaImage ReadPicture(const PictureDecoders& decoders, std::span<const std::uint8_t> bytes,
+RgbaImage ReadPicture(PictureDecoderSource decoders, std::span<const std::uint8_t> bytes,
                       std::uint64_t maxPixels = kMaxPicturePixels);
 
 // Reads the file at `path` and decodes it as ReadPicture does. Throws Error("Cannot read PATH:
 // REASON") when the file cannot be read or is longer than kMaxPictureFileBytes.
-RgbaImage ReadPictureFile(const PictureDecoders& decoders, const std::string& path);
+RgbaImage ReadPictureFile(PictureDecoderSource decoders, const std::string& path);
 
 }  // namespace vantrel::convert

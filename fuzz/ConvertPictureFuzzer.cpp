@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
     convert::RgbaImage image;
     try {
-        image = convert::ReadPicture(convert::LinkedPictureDecoders(), bytes, kFuzzMaxPixels);
+        image = convert::ReadPicture(convert::LinkedPictureDecoders, bytes, kFuzzMaxPixels);
     } catch (const Error&) {
         return 0;
     }

@@ -59,7 +59,7 @@ TEST_P(ReadEachFormat, GivesThePixelsItWasWrittenWith) {
     const RgbaImage written = Sample();
     const Bytes bytes = c.encode(written);
     EXPECT_EQ(DetectPictureFormat(bytes), c.format);
-    const RgbaImage read = ReadPicture(LinkedPictureDecoders(), bytes);
+    const RgbaImage read = ReadPicture(LinkedPictureDecoders, bytes);
     ASSERT_EQ(read.width, 6);
     ASSERT_EQ(read.height, 4);
     ASSERT_EQ(read.rgba.size(), written.rgba.size());
@@ -87,17 +87,21 @@ TEST_P(ReadEachFormat, RefusesATruncatedFile) {
     const FormatCase& c = GetParam();
     Bytes bytes = c.encode(Sample());
     bytes.resize(30);
-    EXPECT_THROW(ReadPicture(LinkedPictureDecoders(), bytes), Error);
+    EXPECT_THROW(ReadPicture(LinkedPictureDecoders, bytes), Error);
 }
 
 // The module the window loads gives what the linked decoders give, and its errors reach the
 // caller as the same Error with the same message.
+const PictureDecoders& ModuleDecoders() {
+    return LoadPictureDecoderModule(VANTREL_DECODER_MODULE);
+}
+
 TEST_P(ReadEachFormat, TheModuleReadsItAsTheLinkedDecodersDo) {
-    const PictureDecoders& module = LoadPictureDecoderModule(VANTREL_DECODER_MODULE);
-    ASSERT_NE(&module, &LinkedPictureDecoders());
+    ASSERT_NE(&ModuleDecoders(), &LinkedPictureDecoders());
+    const PictureDecoderSource module = ModuleDecoders;
     const FormatCase& c = GetParam();
     const Bytes bytes = c.encode(Sample());
-    const RgbaImage linked = ReadPicture(LinkedPictureDecoders(), bytes);
+    const RgbaImage linked = ReadPicture(LinkedPictureDecoders, bytes);
     const RgbaImage loaded = ReadPicture(module, bytes);
     EXPECT_EQ(loaded.width, linked.width);
     EXPECT_EQ(loaded.height, linked.height);
@@ -106,7 +110,7 @@ TEST_P(ReadEachFormat, TheModuleReadsItAsTheLinkedDecodersDo) {
     const Bytes cut(bytes.begin(), bytes.begin() + 30);
     std::string linkedMessage;
     try {
-        ReadPicture(LinkedPictureDecoders(), cut);
+        ReadPicture(LinkedPictureDecoders, cut);
     } catch (const Error& error) {
         linkedMessage = error.what();
     }
@@ -124,9 +128,19 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReadEachFormat, ::testing::ValuesIn(kFormats),
 TEST(ReadPicture, ChoosesTheFormatByContentNotByName) {
     const vantrel::testing::TempFolder folder;
     const std::string path = folder.write("looks-like.jpg", testing::EncodePng(Sample()));
-    const RgbaImage read = ReadPictureFile(LinkedPictureDecoders(), path);
+    const RgbaImage read = ReadPictureFile(LinkedPictureDecoders, path);
     EXPECT_EQ(read.width, 6);
     EXPECT_EQ(read.rgba[3], 0);  // PNG's transparency, which a JPEG reader would not give
+}
+
+// BMP is read by Vantrel's own codec: it needs no decoders, so it reads even where they cannot
+// be had, and does not make the window load their module.
+TEST(ReadPicture, ReadsBmpWithoutAskingForTheDecoders) {
+    const PictureDecoderSource unavailable = []() -> const PictureDecoders& {
+        throw Error("no decoders here");
+    };
+    EXPECT_EQ(ReadPicture(unavailable, testing::EncodeBmp32(Sample())).width, 6);
+    EXPECT_THROW(ReadPicture(unavailable, testing::EncodePng(Sample())), Error);
 }
 
 TEST(ReadPicture, RefusesWhatIsNoPicture) {
@@ -134,7 +148,7 @@ TEST(ReadPicture, RefusesWhatIsNoPicture) {
     const Bytes cases[] = {Bytes{}, Bytes(text.begin(), text.end()), Bytes{0x89, 'P', 'N'}};
     for (const Bytes& bytes : cases) {
         try {
-            ReadPicture(LinkedPictureDecoders(), bytes);
+            ReadPicture(LinkedPictureDecoders, bytes);
             ADD_FAILURE() << "accepted " << bytes.size() << " bytes";
         } catch (const Error& error) {
             EXPECT_EQ(std::string(error.what()),
@@ -145,11 +159,9 @@ TEST(ReadPicture, RefusesWhatIsNoPicture) {
 
 // The window looks for the module where the build installs it, under any prefix.
 TEST(DecoderModule, IsLookedForWhereItIsInstalledBesideTheProgram) {
-    const std::pair<std::filesystem::path, std::filesystem::path> prefixes[] = {
-        {INSTALL_PREFIX, INSTALL_PREFIX}, {"/opt/elsewhere", "/opt/elsewhere"}};
-    for (const auto& [prefix, expected] : prefixes) {
+    for (const std::filesystem::path prefix : {INSTALL_PREFIX, "/opt/elsewhere"}) {
         EXPECT_EQ(InstalledDecoderModulePath(prefix / INSTALL_BINDIR / "vantrel"),
-                  (expected / INSTALL_LIBDIR / "vantrel" / "vantrel-picture-decoders.so")
+                  (prefix / INSTALL_LIBDIR / "vantrel" / "vantrel-picture-decoders.so")
                       .lexically_normal()
                       .string());
     }
@@ -179,7 +191,7 @@ TEST(DecoderModule, WhatCannotBeLoadedIsAnErrorThatSaysWhy) {
 
 TEST(ReadPicture, ReportsAMissingFileByItsPath) {
     try {
-        ReadPictureFile(LinkedPictureDecoders(), "/nonexistent-folder/x.png");
+        ReadPictureFile(LinkedPictureDecoders, "/nonexistent-folder/x.png");
         FAIL();
     } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -230,7 +242,7 @@ const std::pair<const char*, Bytes> kHugeHeaders[] = {
 TEST(ReadPicture, RefusesPicturesOverThePixelLimitFromTheirHeaders) {
     for (const auto& [format, bytes] : kHugeHeaders) {
         try {
-            ReadPicture(LinkedPictureDecoders(), bytes);
+            ReadPicture(LinkedPictureDecoders, bytes);
             ADD_FAILURE() << format << " header accepted";
         } catch (const Error& error) {
             EXPECT_NE(std::string(error.what()).find("at most 64000000 pixels"), std::string::npos)
@@ -241,8 +253,8 @@ TEST(ReadPicture, RefusesPicturesOverThePixelLimitFromTheirHeaders) {
 
 TEST(ReadPicture, TheLimitIsInclusive) {
     const Bytes bytes = testing::EncodePng(testing::Flat(10, 10, 1, 2, 3));
-    EXPECT_EQ(ReadPicture(LinkedPictureDecoders(), bytes, 100).width, 10);
-    EXPECT_THROW(ReadPicture(LinkedPictureDecoders(), bytes, 99), Error);
+    EXPECT_EQ(ReadPicture(LinkedPictureDecoders, bytes, 100).width, 10);
+    EXPECT_THROW(ReadPicture(LinkedPictureDecoders, bytes, 99), Error);
 }
 
 }  // namespace
