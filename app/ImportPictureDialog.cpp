@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 
 #include "app/WindowControls.h"
+#include "base/Error.h"
 #include "convert/ReadPicture.h"
-#include "logo/Error.h"
 #include "logo/LogoSection.h"
 
 namespace vantrel::app {

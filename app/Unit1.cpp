@@ -28,11 +28,11 @@
 #include "app/QtUserInterface.h"
 #include "app/WindowControls.h"
 #include "app/WindowIcon.h"
+#include "base/Error.h"
 #include "device/ports/PortMap.h"
 #include "editor/PictureFiles.h"
 #include "editor/SectionFiles.h"
 #include "editor/Transfer.h"
-#include "logo/Error.h"
 
 namespace {
 

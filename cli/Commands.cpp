@@ -15,6 +15,7 @@
 #ifndef VANTREL_NO_CONVERT
 #include "cli/ConvertCommand.h"
 #endif
+#include "base/Error.h"
 #include "cli/InfoJson.h"
 #include "cli/PortsCommand.h"
 #include "cli/StopSignals.h"
@@ -25,7 +26,6 @@
 #include "editor/Transfer.h"
 #include "files/BmpCodec.h"
 #include "files/PictureFile.h"
-#include "logo/Error.h"
 #include "logo/LogoBlock.h"
 #include "vantrel/Version.h"
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "base/Error.h"
 #include "convert/ConvertToLogo.h"
 #include "convert/ReadPicture.h"
 #include "files/BmpCodec.h"
 #include "files/FileIo.h"
-#include "logo/Error.h"
 
 namespace vantrel::cli {
 

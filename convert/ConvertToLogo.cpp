@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "base/Error.h"
 #include "convert/Resample.h"
-#include "logo/Error.h"
 #include "logo/LogoSection.h"
 
 namespace vantrel::convert {

@@ -2,8 +2,8 @@
 #include <limits>
 #include <string>
 
+#include "base/Error.h"
 #include "convert/Decoders.h"
-#include "logo/Error.h"
 
 namespace vantrel::convert::detail {
 

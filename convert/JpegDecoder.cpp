@@ -9,8 +9,8 @@
 #include <jpeglib.h>
 #include <string>
 
+#include "base/Error.h"
 #include "convert/Decoders.h"
-#include "logo/Error.h"
 
 namespace vantrel::convert::detail {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Error.h"
 #include "convert/PictureDecoders.h"
-#include "logo/Error.h"
 #include "vantrel/Version.h"
 
 namespace vantrel::convert {

@@ -8,10 +8,10 @@
 #include <limits>
 #include <vector>
 
+#include "base/Error.h"
 #include "convert/Decoders.h"
 #include "files/BmpCodec.h"
 #include "files/FileIo.h"
-#include "logo/Error.h"
 
 namespace vantrel::convert {
 

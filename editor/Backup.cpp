@@ -18,8 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/Error.h"
 #include "files/FileIo.h"
-#include "logo/Error.h"
 #include "logo/LogoSection.h"
 
 namespace vantrel {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/Error.h"
 #include "editor/SlotDrawing.h"
 #include "files/PictureFile.h"
-#include "logo/Error.h"
 #include "logo/LogoBlock.h"
 
 namespace vantrel {

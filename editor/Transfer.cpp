@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Error.h"
 #include "editor/Backup.h"
 #include "editor/SlotDrawing.h"
 #include "gbp/gbp.h"
-#include "logo/Error.h"
 #include "logo/LogoBlock.h"
 #include "logo/LogoSection.h"
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <new>
 
-#include "logo/Error.h"
+#include "base/Error.h"
 
 namespace vantrel {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <unordered_map>
 
-#include "logo/Error.h"
+#include "base/Error.h"
 #include "logo/LogoSection.h"
 
 namespace vantrel {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/Error.h"
 #include "files/BmpCodec.h"
 #include "files/FileIo.h"
-#include "logo/Error.h"
 
 namespace vantrel {
 

@@ -1,8 +1,8 @@
 // Reading and writing section files, with the user's wording of each failure.
 #include "files/SectionFile.h"
 
+#include "base/Error.h"
 #include "files/FileIo.h"
-#include "logo/Error.h"
 #include "logo/LogoSection.h"
 
 namespace vantrel {

@@ -6,9 +6,9 @@
 #include <span>
 
 #include "FuzzSupport.h"
+#include "base/Error.h"
 #include "convert/ConvertToLogo.h"
 #include "convert/ReadPicture.h"
-#include "logo/Error.h"
 #include "logo/LogoSection.h"
 
 using namespace vantrel;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "base/Error.h"
 #include "editor/PictureFiles.h"
 #include "editor/SlotDrawing.h"
-#include "logo/Error.h"
 #include "logo/LogoBlock.h"
 
 #ifndef VANTREL_FUZZ_EXTENSION

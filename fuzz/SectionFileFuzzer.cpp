@@ -7,9 +7,9 @@
 #include <span>
 
 #include "FuzzSupport.h"
+#include "base/Error.h"
 #include "editor/SectionFiles.h"
 #include "editor/SlotDrawing.h"
-#include "logo/Error.h"
 #include "logo/LogoBlock.h"
 
 using namespace vantrel;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "logo/Error.h"
+#include "base/Error.h"
 
 namespace vantrel {
 

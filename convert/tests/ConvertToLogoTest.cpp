@@ -8,9 +8,9 @@
 #include <set>
 
 #include "PictureEncoders.h"
+#include "base/Error.h"
 #include "convert/ConvertToLogo.h"
 #include "convert/SeenSimilarity.h"
-#include "logo/Error.h"
 #include "logo/LogoSection.h"
 
 namespace vantrel::convert {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "PictureEncoders.h"
+#include "base/Error.h"
 #include "convert/ReadPicture.h"
-#include "logo/Error.h"
 #include "tests/support/TempFolder.h"
 
 namespace vantrel::convert {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "base/Error.h"
 #include "editor/Backup.h"
-#include "logo/Error.h"
 #include "tests/support/TempFolder.h"
 
 namespace vantrel::testing {

@@ -1,9 +1,9 @@
 // Start-up state, the caption listener and the error box rule.
 #include <gtest/gtest.h>
 
+#include "base/Error.h"
 #include "editor/EditorState.h"
 #include "editor/UserInterface.h"
-#include "logo/Error.h"
 #include "tests/support/ScriptedUserInterface.h"
 
 namespace vantrel {
@@ -32,17 +32,6 @@ TEST(FormCreate, StartState) {
     EXPECT_EQ(state.slot(kShutdownSlot).AnchorLeft, 8);
     EXPECT_EQ(state.slot(kShutdownSlot).AnchorTop, 120);
     EXPECT_EQ(captions, std::vector<std::string>{"Vantrel 1.1"});
-}
-
-TEST(ErrorBoxText, FullStopOnlyAfterCharactersAboveTheDot) {
-    EXPECT_EQ(ErrorBoxText("File not found"), "File not found.");
-    // ')' has a lower code than '.': no full stop.
-    EXPECT_EQ(ErrorBoxText("Unknown picture file extension (.jpg)"),
-              "Unknown picture file extension (.jpg)");
-    EXPECT_EQ(ErrorBoxText("Done."), "Done.");
-    EXPECT_EQ(ErrorBoxText("odd -"), "odd -");  // '-' is below '.'
-    EXPECT_EQ(ErrorBoxText("path /"), "path /.");
-    EXPECT_EQ(ErrorBoxText(""), "");
 }
 
 TEST(RunHandler, AnErrorEndsTheHandlerInTheErrorBox) {

@@ -1,8 +1,8 @@
 // The encoder: thresholds, packing, white filler columns, block 2 behind block 1, round trips.
 #include <gtest/gtest.h>
 
+#include "base/Error.h"
 #include "editor/SlotDrawing.h"
-#include "logo/Error.h"
 #include "logo/LogoBlock.h"
 #include "tests/support/Blocks.h"
 #include "tests/support/EditorSnapshot.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "logo/Error.h"
+#include "base/Error.h"
 #include "logo/LogoBlock.h"
 #include "tests/support/Blocks.h"
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Error.h"
 #include "editor/PictureFiles.h"
 #include "editor/SectionFiles.h"
 #include "editor/SlotDrawing.h"
-#include "logo/Error.h"
 #include "logo/LogoBlock.h"
 #include "tests/support/EditorSnapshot.h"
 #include "tests/support/ScriptedUserInterface.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "logo/Error.h"
+#include "base/Error.h"
 #include "logo/Picture.h"
 #include "tests/support/TempFolder.h"
 

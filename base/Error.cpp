@@ -1,5 +1,5 @@
 // The error box's text rule.
-#include "logo/Error.h"
+#include "base/Error.h"
 
 namespace vantrel {
 
