@@ -54,7 +54,7 @@ std::optional<MouseButton> ToMouseButton(Qt::MouseButton button) {
 
 }  // namespace
 
-QImage LogoToImage(const LogoImage& logo) {
+QImage LogoToImage(const Logo& logo) {
     if (logo.isEmpty()) {
         return {};
     }
@@ -68,14 +68,14 @@ QImage LogoToImage(const LogoImage& logo) {
     return image;
 }
 
-LogoImage LogoFromImage(const QImage& image) {
+Logo LogoFromImage(const QImage& image) {
     if (image.isNull()) {
         return {};
     }
     // Cut before converting, so that a huge clipboard image costs no more than a logo.
     const Picture part = FromImage(image.copy(0, 0, std::min(image.width(), kMaxLogoWidth),
                                               std::min(image.height(), kMaxLogoHeight)));
-    LogoImage logo(part.width(), part.height());
+    Logo logo(part.width(), part.height());
     for (int y = 0; y < logo.height(); ++y) {
         for (int x = 0; x < logo.width(); ++x) {
             logo.set(x, y, NearestGrey(part.pixel(x, y)));
@@ -112,7 +112,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const LogoImage logo = m_canvas.composed();
+        const Logo logo = m_canvas.composed();
         const int w = logo.width() * m_zoom;
         const int h = logo.height() * m_zoom;
         painter.drawImage(QRect(0, 0, w, h), LogoToImage(logo));
@@ -209,7 +209,7 @@ protected:
         QPainter painter(this);
         painter.setPen(Qt::black);
         painter.drawRect(0, 0, width() - 1, height() - 1);
-        const LogoImage logo = m_canvas.composed();
+        const Logo logo = m_canvas.composed();
         // Truncating halves, as DecodeLogo centres a logo on its slot's frame.
         const int left = 1 + kLogoAreaWidth / 2 - logo.width() / 2;
         const int top = 1 + kLogoAreaHeight / 2 - logo.height() / 2;
@@ -266,7 +266,7 @@ private:
     std::function<void()> m_changed;
 };
 
-LogoEditorDialog::LogoEditorDialog(const QString& title, const LogoImage& logo, QWidget* parent)
+LogoEditorDialog::LogoEditorDialog(const QString& title, const Logo& logo, QWidget* parent)
     : QDialog(parent), m_canvas(logo) {
     setObjectName(QStringLiteral("logoEditorDialog"));
     setWindowTitle(title);
@@ -294,7 +294,7 @@ void LogoEditorDialog::done(int result) {
         m_canvas.endStroke();
     }
     if (result == QDialog::Accepted) {
-        m_edited = m_canvas.composed().toPicture();
+        m_edited = m_canvas.composed();
     } else {
         m_edited.reset();
     }
@@ -528,7 +528,7 @@ void LogoEditorDialog::showState() {
     m_zoomIn->setEnabled(m_zoom < kMaxZoom);
     m_zoomOut->setEnabled(m_zoom > kMinZoom);
 
-    const LogoImage& logo = m_canvas.image();
+    const Logo& logo = m_canvas.image();
     const Point cursor = m_canvas.cursor();
     QString status = tr("%1 × %2 pixels, cursor at %3, %4")
                          .arg(logo.width())
@@ -556,19 +556,19 @@ void LogoEditorDialog::selectTool(Tool tool) {
 }
 
 void LogoEditorDialog::copy() {
-    if (const std::optional<LogoImage> block = m_canvas.copySelection()) {
+    if (const std::optional<Logo> block = m_canvas.copySelection()) {
         QGuiApplication::clipboard()->setImage(LogoToImage(*block));
     }
 }
 
 void LogoEditorDialog::cut() {
-    if (const std::optional<LogoImage> block = m_canvas.cutSelection()) {
+    if (const std::optional<Logo> block = m_canvas.cutSelection()) {
         QGuiApplication::clipboard()->setImage(LogoToImage(*block));
     }
 }
 
 void LogoEditorDialog::paste() {
-    const LogoImage block = LogoFromImage(QGuiApplication::clipboard()->image());
+    const Logo block = LogoFromImage(QGuiApplication::clipboard()->image());
     if (block.isEmpty()) {
         return;
     }

@@ -24,10 +24,10 @@ class LogoPreview;
 class GreySwatch;
 
 // The logo as an RGB32 image in the four GreyPalette colours.
-QImage LogoToImage(const LogoImage& logo);
+QImage LogoToImage(const Logo& logo);
 // The top-left kMaxLogoWidth × kMaxLogoHeight of an image, each pixel laid over white (for
 // transparency) and mapped to the nearest grey. A null image gives an empty logo.
-LogoImage LogoFromImage(const QImage& image);
+Logo LogoFromImage(const QImage& image);
 
 // Object names, for tests and for styling: the canvas "logoCanvas" (in "canvasScroll"), the
 // 1× preview "logoPreview", the swatches "greySwatch0".."greySwatch3" (grey codes 0..3), the
@@ -47,13 +47,13 @@ public:
 
     // `title` is the window title ("Start-up logo", "Shut-down logo"); `logo` the slot's logo,
     // empty for an empty slot, which opens as a white 96 × 92 logo.
-    LogoEditorDialog(const QString& title, const LogoImage& logo, QWidget* parent = nullptr);
+    LogoEditorDialog(const QString& title, const Logo& logo, QWidget* parent = nullptr);
     ~LogoEditorDialog() override;
 
     // The edited logo as a bitmap in the four GreyPalette colours, a floating selection drawn
     // in, once the dialog was closed with OK; nothing after Cancel, Escape or closing it, or
     // while it is open.
-    const std::optional<Picture>& editedPicture() const { return m_edited; }
+    const std::optional<Logo>& editedLogo() const { return m_edited; }
 
     // The model, for reading; the dialog changes it only through its own input.
     const LogoCanvas& canvas() const { return m_canvas; }
@@ -79,7 +79,7 @@ private:
     void resizeLogo();
 
     LogoCanvas m_canvas;
-    std::optional<Picture> m_edited;
+    std::optional<Logo> m_edited;
     int m_zoom = kDefaultZoom;
 
     LogoCanvasView* m_view = nullptr;

@@ -14,7 +14,7 @@
 
 #include "app/ImportPictureDialog.h"
 #include "app/LogoEditorDialog.h"
-#include "editor/Backup.h"
+#include "document/Backup.h"
 #include "editor/EditorState.h"
 
 namespace vantrel::app {
@@ -212,15 +212,14 @@ std::optional<std::string> QtUserInterface::execute(FileDialog dialog) {
     return QFile::encodeName(remembered.fileName).toStdString();
 }
 
-std::optional<Picture> QtUserInterface::editLogo(LogoSlot slot, const Picture& logo) {
+std::optional<Logo> QtUserInterface::editLogo(LogoSlot slot, const Logo& logo) {
     const QString title =
         slot == kStartupSlot ? QStringLiteral("Start-up logo") : QStringLiteral("Shut-down logo");
-    LogoEditorDialog dialog(title, logo.width() > 0 ? LogoImage::fromPicture(logo) : LogoImage(),
-                            m_window);
+    LogoEditorDialog dialog(title, logo, m_window);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return dialog.editedPicture();
+    return dialog.editedLogo();
 }
 
 std::optional<Picture> QtUserInterface::importPicture(LogoSlot slot, const ImportSource& source) {

@@ -26,7 +26,7 @@ public:
     explicit QtUserInterface(QWidget* window);
 
     std::optional<std::string> execute(FileDialog dialog) override;
-    std::optional<Picture> editLogo(LogoSlot slot, const Picture& logo) override;
+    std::optional<Logo> editLogo(LogoSlot slot, const Logo& logo) override;
     std::optional<Picture> importPicture(LogoSlot slot, const ImportSource& source) override;
     void messageBox(const std::string& text, const std::string& title) override;
     void errorBox(const std::string& text) override;

@@ -313,19 +313,15 @@ void TForm1::editLogo(vantrel::LogoSlot slot) {
         return;
     }
     const vantrel::PictureControl& control = m_state.image(slot);
-    // An empty slot opens as a blank logo; otherwise the logo as the slot shows it.
-    vantrel::Picture shown;
-    if (control.width > 0 && control.height > 0) {
-        shown = vantrel::Picture::bitmap(control.width, control.height);
-        for (int y = 0; y < control.height; ++y) {
-            for (int x = 0; x < control.width; ++x) {
-                shown.setPixel(x, y, control.picture.pixel(x, y));
-            }
-        }
+    // An empty slot opens as a blank logo; otherwise the logo the slot shows.
+    const std::optional<vantrel::Logo>& shown = m_state.document.shown(slot);
+    const vantrel::Logo logo =
+        shown && control.width > 0 && control.height > 0 ? *shown : vantrel::Logo();
+    std::optional<vantrel::Logo> edited;
+    runHandler([&] { edited = m_dialogs->editLogo(slot, logo); });
+    if (edited) {
+        runHandler([&] { vantrel::PutLogo(m_state, slot, *edited); });
     }
-    std::optional<vantrel::Picture> edited;
-    runHandler([&] { edited = m_dialogs->editLogo(slot, shown); });
-    putPicture(slot, edited);
 }
 
 void TForm1::importPicture(vantrel::LogoSlot slot, const vantrel::app::ImportSource& source) {

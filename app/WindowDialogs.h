@@ -7,6 +7,7 @@
 #include <string>
 
 #include "convert/RgbaImage.h"
+#include "logo/Logo.h"
 #include "logo/LogoSection.h"
 #include "logo/Picture.h"
 
@@ -34,9 +35,9 @@ public:
     // when the user cancelled.
     virtual std::optional<std::string> execute(FileDialog dialog) = 0;
 
-    // Runs the logo editor on `logo` (a 0 × 0 picture for an empty slot). The edited logo in
-    // the four GreyPalette colours, or nothing when the user cancelled.
-    virtual std::optional<Picture> editLogo(LogoSlot slot, const Picture& logo) = 0;
+    // Runs the logo editor on `logo` (a 0 × 0 logo for an empty slot). The edited logo, or
+    // nothing when the user cancelled.
+    virtual std::optional<Logo> editLogo(LogoSlot slot, const Logo& logo) = 0;
 
     // Runs the picture import for a slot. The converted logo in the four GreyPalette colours,
     // or nothing when the user cancelled.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -116,5 +118,22 @@ public:
 private:
     std::optional<Error> m_error;
 };
+
+// Runs `step` and hands back what it threw as its failure: an Error as it is, running out of
+// memory as "Out of memory", any other exception by its text. The one place where product code
+// turns exceptions into results; the front ends' guards go through it.
+template <typename Step>
+Result<void> Attempt(Step&& step) {
+    try {
+        step();
+        return {};
+    } catch (const Error& error) {
+        return error;
+    } catch (const std::bad_alloc&) {
+        return Error("Out of memory");
+    } catch (const std::exception& error) {
+        return Error(error.what());
+    }
+}
 
 }  // namespace vantrel

@@ -1,5 +1,5 @@
-// The commands of vantrel-cli. Each starts from the state of a freshly started window and runs
-// the same operations, in the same order, as a user clicking its buttons would.
+// The commands of vantrel-cli. Each starts from a fresh document and runs the same operations, in
+// the same order, as a user clicking the window's buttons would, with the same messages.
 #include "cli/Commands.h"
 
 #include <algorithm>
@@ -11,19 +11,19 @@
 #include <set>
 #include <vector>
 
-#include "cli/CliUserInterface.h"
 #ifndef VANTREL_NO_CONVERT
 #include "cli/ConvertCommand.h"
 #endif
 #include "base/Error.h"
 #include "cli/InfoJson.h"
+#include "cli/Messages.h"
 #include "cli/PortsCommand.h"
 #include "cli/StopSignals.h"
 #include "cli/TransferProgress.h"
+#include "cli/Usage.h"
 #include "device/ports/PortMap.h"
-#include "editor/PictureFiles.h"
-#include "editor/SectionFiles.h"
-#include "editor/Transfer.h"
+#include "document/Document.h"
+#include "document/Transfer.h"
 #include "files/BmpCodec.h"
 #include "files/PictureFile.h"
 #include "logo/LogoBlock.h"
@@ -106,10 +106,6 @@ struct CommandLine {
 // Where a command's output file names standard output.
 constexpr std::string_view kStandardOutput = "-";
 
-struct UsageError {
-    std::string message;
-};
-
 // The options each command takes with a value.
 const std::map<std::string, std::vector<std::string>> kCommandOptions = {
     {"info", {}},
@@ -137,7 +133,7 @@ CommandLine Parse(std::span<const std::string> args) {
     line.command = args[0];
     const auto known = kCommandOptions.find(line.command);
     if (known == kCommandOptions.end()) {
-        throw UsageError{"unknown command '" + line.command + "'"};
+        throw UsageError("unknown command '" + line.command + "'");
     }
     bool optionsEnded = false;  // after "--" every argument is a file name, even "-x.sec"
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -146,7 +142,7 @@ CommandLine Parse(std::span<const std::string> args) {
             optionsEnded = true;
         } else if (!optionsEnded && IsFlag(line.command, word)) {
             if (!line.flags.insert(word).second) {
-                throw UsageError{"option '" + word + "' given twice"};
+                throw UsageError("option '" + word + "' given twice");
             }
         } else if (!optionsEnded && word.size() > 1 && word[0] == '-') {
             // "--port=COM4" is "--port COM4".
@@ -154,22 +150,22 @@ CommandLine Parse(std::span<const std::string> args) {
             const std::string arg = word.substr(0, equals);
             const auto& allowed = known->second;
             if (std::find(allowed.begin(), allowed.end(), arg) == allowed.end()) {
-                throw UsageError{"unknown option '" + arg + "' for " + line.command};
+                throw UsageError("unknown option '" + arg + "' for " + line.command);
             }
             if (equals == std::string::npos && i + 1 >= args.size()) {
-                throw UsageError{"option '" + arg + "' needs a value"};
+                throw UsageError("option '" + arg + "' needs a value");
             }
             const std::string value =
                 equals == std::string::npos ? args[++i] : word.substr(equals + 1);
             if (!line.options.emplace(arg, value).second) {
-                throw UsageError{"option '" + arg + "' given twice"};
+                throw UsageError("option '" + arg + "' given twice");
             }
         } else {
             line.operands.push_back(word);
         }
     }
     if (line.operands.size() != 1) {
-        throw UsageError{line.command + " takes exactly one file name"};
+        throw UsageError(line.command + " takes exactly one file name");
     }
     return line;
 }
@@ -184,7 +180,7 @@ std::optional<std::string> Option(const CommandLine& line, const std::string& na
 DevicePort ParsePort(const CommandLine& line) {
     const std::optional<std::string> port = Option(line, "--port");
     if (!port) {
-        throw UsageError{line.command + " needs --port COMn or --port DEVICE"};
+        throw UsageError(line.command + " needs --port COMn or --port DEVICE");
     }
     try {
         const gbp::ports::PortChoice choice = gbp::ports::ParsePortChoice(*port);
@@ -193,88 +189,115 @@ DevicePort ParsePort(const CommandLine& line) {
         }
         return DevicePort::Device(choice.device);
     } catch (const gbp::ports::PortsError&) {
-        throw UsageError{"unknown port '" + *port + "': use COM1 to COM6 or a device path"};
+        throw UsageError("unknown port '" + *port + "': use COM1 to COM6 or a device path");
     }
 }
 
-// One run of a command: a freshly started editor, and the record of what went wrong.
+// The caption the window shows for a block that fails the header test; here a message line.
+constexpr const char* kInvalidFormatMessage = "Invalid format !";
+
+// One run of a command: a fresh document, and the record of what went wrong.
 class Session {
 public:
-    explicit Session(std::ostream& err, TransferProgress* progress = nullptr) : m_ui(err) {
-        m_state.setCaptionListener([this, progress](const std::string& caption) {
-            if (caption == kInvalidFormatCaption) {
+    explicit Session(std::ostream& err) : m_messages(err) {}
+
+    Document& document() { return m_document; }
+    Messages& messages() { return m_messages; }
+
+    // A line for each block that failed the header test, as the window's caption would say.
+    void decoded(const Decoded& decoded) {
+        for (LogoSlot slot : kBothSlots) {
+            if (!decoded.isValid(slot)) {
                 m_invalidBlock = true;
-                m_ui.report(caption);
-            } else if (progress != nullptr) {
-                progress->step(caption);
+                m_messages.report(kInvalidFormatMessage);
             }
-        });
-        FormCreate(m_state);
+        }
     }
 
-    EditorState& state() { return m_state; }
+    // Whether an operation succeeded; its failure is reported. A decode's result is reported.
+    bool check(const Result<void>& result) {
+        if (!result) {
+            m_messages.failed(result.error());
+        }
+        return result.ok();
+    }
+    bool check(const Result<Decoded>& result) {
+        if (!result) {
+            m_messages.failed(result.error());
+            return false;
+        }
+        decoded(*result);
+        return true;
+    }
+    bool check(const Result<PutResult>& result) {
+        if (!result) {
+            m_messages.failed(result.error());
+        }
+        return result.ok();
+    }
 
-    // Runs one button's operation inside the window's guard. False when it failed.
-    bool run(const std::function<void()>& operation) {
-        return RunHandler(m_ui, operation) && !m_ui.failed();
+    // A transfer's steps go to `progress`, its failure to the messages the moment it happens.
+    TransferEvents transferEvents(TransferProgress& progress) {
+        TransferEvents events;
+        events.step = [&progress](TransferStep step) { progress.step(TransferStepText(step)); };
+        events.failed = [this](const Error& error) { m_messages.transferFailed(error); };
+        return events;
     }
 
     int exitStatus() const {
-        if (m_ui.failed()) {
+        if (m_messages.anyFailed()) {
             return kExitFailed;
         }
         return m_invalidBlock ? kExitInvalidBlock : kExitOk;
     }
 
-    CliUserInterface& ui() { return m_ui; }
-
 private:
-    CliUserInterface m_ui;
-    EditorState m_state;
+    Messages m_messages;
+    Document m_document;
     bool m_invalidBlock = false;
 };
 
 int Info(const CommandLine& line, std::ostream& out, std::ostream& err) {
     Session session(err);
-    EditorState& state = session.state();
-    if (!session.run([&] { LoadSection(state, line.operands[0]); })) {
+    Document& document = session.document();
+    if (!session.check(document.loadSection(line.operands[0]))) {
         return kExitFailed;
     }
     if (line.flags.contains("--json")) {
-        WriteInfoJson(state, out);
+        WriteInfoJson(document, out);
         return session.exitStatus();
     }
     for (LogoSlot slot : kBothSlots) {
-        const BlockHeader header = ReadBlockHeader(state.section, slot);
+        const BlockHeader header = ReadBlockHeader(document.section, slot);
         out << "slot " << SlotNumber(slot) << ": offset " << header.offset << " width "
             << unsigned{header.width} << " height " << unsigned{header.height} << " reserved "
             << unsigned{header.reserved};
         if (header.valid()) {
-            out << " size " << state.slot(slot).BlockSize << " valid\n";
+            out << " size " << document.slot(slot).BlockSize << " valid\n";
         } else {
             out << " invalid\n";
         }
     }
-    out << "section length " << state.sectionLength() << '\n';
+    out << "section length " << document.sectionLength() << '\n';
     return session.exitStatus();
 }
 
 int Pack(const CommandLine& line, std::ostream& err) {
     Session session(err);
-    EditorState& state = session.state();
+    Document& document = session.document();
     if (const auto from = Option(line, "--from");
-        from && !session.run([&] { LoadSection(state, *from); })) {
+        from && !session.check(document.loadSection(*from))) {
         return kExitFailed;
     }
     if (const auto start = Option(line, "--start");
-        start && !session.run([&] { LoadBmp(state, kStartupSlot, *start); })) {
+        start && !session.check(document.loadBmp(kStartupSlot, *start))) {
         return kExitFailed;
     }
     if (const auto shutdown = Option(line, "--shutdown");
-        shutdown && !session.run([&] { LoadBmp(state, kShutdownSlot, *shutdown); })) {
+        shutdown && !session.check(document.loadBmp(kShutdownSlot, *shutdown))) {
         return kExitFailed;
     }
-    if (!session.run([&] { SaveSection(state, line.operands[0]); })) {
+    if (!session.check(document.saveSection(line.operands[0]))) {
         return kExitFailed;
     }
     return session.exitStatus();
@@ -293,11 +316,11 @@ void WriteToStandardOutput(std::ostream& out, std::span<const std::uint8_t> byte
 int Unpack(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (Option(line, "--start") == kStandardOutput &&
         Option(line, "--shutdown") == kStandardOutput) {
-        throw UsageError{"only one of --start and --shutdown can be standard output (-)"};
+        throw UsageError("only one of --start and --shutdown can be standard output (-)");
     }
     Session session(err);
-    EditorState& state = session.state();
-    if (!session.run([&] { LoadSection(state, line.operands[0]); })) {
+    Document& document = session.document();
+    if (!session.check(document.loadSection(line.operands[0]))) {
         return kExitFailed;
     }
     const std::pair<LogoSlot, const char*> outputs[] = {{kStartupSlot, "--start"},
@@ -311,31 +334,32 @@ int Unpack(const CommandLine& line, std::ostream& out, std::ostream& err) {
         const auto& [slot, option] = outputs[i];
         const auto path = Option(line, option);
         // A slot whose block was refused shows no logo of this section: nothing to write.
-        if (!path || !ReadBlockHeader(state.section, slot).valid()) {
+        if (!path || !ReadBlockHeader(document.section, slot).valid()) {
             continue;
         }
         if (*path == kStandardOutput) {
             toStandardOutput = slot;
             continue;
         }
-        if (!session.run([&] { PrepareBmpFile(*path, state.image(slot).picture, pending[i]); })) {
+        if (!session.check(
+                Attempt([&] { PrepareBmpFile(*path, document.picture(slot), pending[i]); }))) {
             return kExitFailed;
         }
         prepared.emplace_back(&pending[i], *path);
     }
     // Standard output cannot be taken back: it is written once every file is ready, and before
     // any of them takes its target's place.
-    if (toStandardOutput && !session.run([&] {
-            WriteToStandardOutput(out, EncodeBmp(state.image(*toStandardOutput).picture));
-        })) {
+    if (toStandardOutput && !session.check(Attempt([&] {
+            WriteToStandardOutput(out, EncodeBmp(document.picture(*toStandardOutput)));
+        }))) {
         return kExitFailed;
     }
     for (const auto& [replacement, path] : prepared) {
-        if (!session.run([&] {
+        if (!session.check(Attempt([&] {
                 if (replacement->commit()) {
                     throw Error("Cannot create file " + path);
                 }
-            })) {
+            }))) {
             return kExitFailed;
         }
     }
@@ -345,20 +369,23 @@ int Unpack(const CommandLine& line, std::ostream& out, std::ostream& err) {
 int Download(const CommandLine& line, std::ostream& out, std::ostream& err, bool errIsTerminal) {
     const DevicePort port = ParsePort(line);
     TransferProgress progress(err, errIsTerminal && !line.flags.contains("--quiet"));
-    Session session(err, &progress);
-    EditorState& state = session.state();
-    CliUserInterface& ui = session.ui();
-    if (!session.run([&] { vantrel::Download(state, ui, port); })) {
+    Session session(err);
+    Document& document = session.document();
+    const Result<Decoded> decoded =
+        vantrel::Download(document, port, session.transferEvents(progress));
+    if (!decoded) {
         return kExitFailed;
     }
-    progress.finished(state.sectionLength(), "read");
-    const bool saved = session.run([&] {
+    session.decoded(*decoded);
+    progress.finished(document.sectionLength(), "read");
+    const bool saved = session.check(Attempt([&] {
         if (line.operands[0] == kStandardOutput) {
-            WriteToStandardOutput(out, std::span(state.section.data(), state.sectionLength()));
+            WriteToStandardOutput(out,
+                                  std::span(document.section.data(), document.sectionLength()));
         } else {
-            SaveSection(state, line.operands[0]);
+            document.saveSection(line.operands[0]).take();
         }
-    });
+    }));
     if (!saved) {
         return kExitFailed;
     }
@@ -368,10 +395,10 @@ int Download(const CommandLine& line, std::ostream& out, std::ostream& err, bool
 int Upload(const CommandLine& line, std::ostream& err, bool errIsTerminal) {
     const DevicePort port = ParsePort(line);
     TransferProgress progress(err, errIsTerminal && !line.flags.contains("--quiet"));
-    Session session(err, &progress);
-    EditorState& state = session.state();
-    CliUserInterface& ui = session.ui();
-    if (!session.run([&] { LoadSection(state, line.operands[0]); })) {
+    Session session(err);
+    Document& document = session.document();
+    Messages& messages = session.messages();
+    if (!session.check(document.loadSection(line.operands[0]))) {
         return kExitFailed;
     }
     StopSignalDeferral deferral;
@@ -379,25 +406,28 @@ int Upload(const CommandLine& line, std::ostream& err, bool errIsTerminal) {
     options.backup = !line.flags.contains("--no-backup");
     options.beforeErase = [&](const std::string& backupPath) {
         if (!backupPath.empty()) {
-            ui.report("backup of the device's section: " + backupPath);
+            messages.report("backup of the device's section: " + backupPath);
         }
         deferral.begin();
     };
     options.afterWrite = [&] { deferral.end(); };
-    UploadResult result;
-    const bool uploaded = session.run([&] { result = vantrel::Upload(state, ui, port, options); });
+    const UploadResult result =
+        vantrel::Upload(document, port, options, session.transferEvents(progress));
+    if (result.decoded) {
+        session.decoded(*result.decoded);
+    }
     if (result.erased && !result.written && !result.backupPath.empty()) {
-        ui.report("the device's previous section is in " + result.backupPath);
+        messages.report("the device's previous section is in " + result.backupPath);
     }
     if (const int signal = deferral.received(); signal != 0) {
-        ui.report(std::string(StopSignalName(signal)) +
-                  " received during the upload; stopped once its write had ended");
+        messages.report(std::string(StopSignalName(signal)) +
+                        " received during the upload; stopped once its write had ended");
         return 128 + signal;
     }
-    if (!uploaded) {
+    if (!result.ok()) {
         return kExitFailed;
     }
-    progress.finished(state.sectionLength(), "written");
+    progress.finished(document.sectionLength(), "written");
     return session.exitStatus();
 }
 
@@ -457,8 +487,11 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
             return Download(line, out, err, errIsTerminal);
         }
         return Upload(line, err, errIsTerminal);
-    } catch (const UsageError& error) {
-        err << "vantrel-cli: " << error.message << '\n' << kUsage;
+    } catch (const Error& error) {
+        if (!IsUsageError(error)) {
+            throw;
+        }
+        err << "vantrel-cli: " << error.what() << '\n' << kUsage;
         return kExitUsage;
     }
 }

@@ -1,6 +1,8 @@
 // vantrel-cli convert: the command line's words to ConvertOptions, then read, convert, write.
 #include "cli/ConvertCommand.h"
 
+#include "cli/Usage.h"
+
 #include <charconv>
 #include <new>
 #include <optional>
@@ -19,10 +21,6 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 2;
 constexpr int kExitUsage = 64;
-
-struct UsageError {
-    std::string message;
-};
 
 struct ConvertLine {
     std::string picture;
@@ -60,13 +58,13 @@ ConvertLine Parse(std::span<const std::string> args) {
         }
         for (const std::string& earlier : seen) {
             if (earlier == arg) {
-                throw UsageError{"option '" + arg + "' given twice"};
+                throw UsageError("option '" + arg + "' given twice");
             }
         }
         seen.push_back(arg);
         const auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size()) {
-                throw UsageError{"option '" + arg + "' needs a value"};
+                throw UsageError("option '" + arg + "' needs a value");
             }
             return args[++i];
         };
@@ -78,7 +76,7 @@ ConvertLine Parse(std::span<const std::string> args) {
         for (const auto& [name, mode] : fits) {
             if (arg == name) {
                 if (fit) {
-                    throw UsageError{"choose one of --fit, --fill and --stretch"};
+                    throw UsageError("choose one of --fit, --fill and --stretch");
                 }
                 fit = mode;
                 isFit = true;
@@ -99,7 +97,7 @@ ConvertLine Parse(std::span<const std::string> args) {
                     ? std::nullopt
                     : ParseInt(std::string_view(size).substr(x + 1), 1, convert::kMaxLogoHeight);
             if (!width || !height) {
-                throw UsageError{"size '" + size + "' is not WxH within 1x1 to 96x92"};
+                throw UsageError("size '" + size + "' is not WxH within 1x1 to 96x92");
             }
             line.options.boxWidth = *width;
             line.options.boxHeight = *height;
@@ -108,8 +106,8 @@ ConvertLine Parse(std::span<const std::string> args) {
             const std::string& name = value();
             const auto method = convert::DitherMethodNamed(name);
             if (!method) {
-                throw UsageError{"unknown dither '" + name +
-                                 "': use auto, floyd-steinberg, atkinson, ordered or none"};
+                throw UsageError("unknown dither '" + name +
+                                 "': use auto, floyd-steinberg, atkinson, ordered or none");
             }
             line.options.dither = *method;
         } else if (arg == "--brightness" || arg == "--contrast") {
@@ -117,18 +115,18 @@ ConvertLine Parse(std::span<const std::string> args) {
             const std::optional<int> amount =
                 ParseInt(text, -convert::kMaxAdjustment, convert::kMaxAdjustment);
             if (!amount) {
-                throw UsageError{arg.substr(2) + " '" + text +
-                                 "' is not a whole number from -100 to 100"};
+                throw UsageError(arg.substr(2) + " '" + text +
+                                 "' is not a whole number from -100 to 100");
             }
             (arg == "--brightness" ? line.options.brightness : line.options.contrast) = *amount;
         } else if (arg == "--invert") {
             line.options.invert = true;
         } else {
-            throw UsageError{"unknown option '" + arg + "' for convert"};
+            throw UsageError("unknown option '" + arg + "' for convert");
         }
     }
     if (operands.size() != 2) {
-        throw UsageError{"convert takes a picture and an output file name"};
+        throw UsageError("convert takes a picture and an output file name");
     }
     line.picture = operands[0];
     line.output = operands[1];
@@ -143,8 +141,11 @@ int RunConvertCommand(std::span<const std::string> args, std::ostream& err) {
     ConvertLine line;
     try {
         line = Parse(args);
-    } catch (const UsageError& error) {
-        err << "vantrel-cli: " << error.message << '\n' << kConvertUsage;
+    } catch (const Error& error) {
+        if (!IsUsageError(error)) {
+            throw;
+        }
+        err << "vantrel-cli: " << error.what() << '\n' << kConvertUsage;
         return kExitUsage;
     }
     try {

@@ -5,24 +5,24 @@
 
 namespace vantrel::cli {
 
-void WriteInfoJson(const EditorState& state, std::ostream& out) {
+void WriteInfoJson(const Document& document, std::ostream& out) {
     out << "{\"slots\":[";
     const char* separator = "";
     for (LogoSlot slot : kBothSlots) {
-        const BlockHeader header = ReadBlockHeader(state.section, slot);
+        const BlockHeader header = ReadBlockHeader(document.section, slot);
         out << separator << "{\"slot\":" << SlotNumber(slot) << ",\"offset\":" << header.offset
             << ",\"width\":" << unsigned{header.width} << ",\"height\":" << unsigned{header.height}
             << ",\"reserved\":" << unsigned{header.reserved}
             << ",\"valid\":" << (header.valid() ? "true" : "false") << ",\"size\":";
         if (header.valid()) {
-            out << state.slot(slot).BlockSize;
+            out << document.slot(slot).BlockSize;
         } else {
             out << "null";
         }
         out << '}';
         separator = ",";
     }
-    out << "],\"section_length\":" << state.sectionLength() << "}\n";
+    out << "],\"section_length\":" << document.sectionLength() << "}\n";
 }
 
 }  // namespace vantrel::cli

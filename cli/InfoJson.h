@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "editor/EditorState.h"
+#include "document/Document.h"
 
 namespace vantrel::cli {
 
@@ -11,6 +11,6 @@ namespace vantrel::cli {
 //   {"slots":[{"slot":1,"offset":0,"width":96,"height":92,"reserved":0,"valid":true,
 //              "size":2211}, {"slot":2,...}],"section_length":4422}
 // "size" is null for a block that fails its header test; every other field is an integer.
-void WriteInfoJson(const EditorState& state, std::ostream& out);
+void WriteInfoJson(const Document& document, std::ostream& out);
 
 }  // namespace vantrel::cli

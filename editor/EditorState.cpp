@@ -1,7 +1,10 @@
 // Start-up state of the editor.
 #include "editor/EditorState.h"
 
+#include <optional>
 #include <utility>
+
+#include "logo/LogoBlock.h"
 
 namespace vantrel {
 
@@ -23,7 +26,7 @@ void EditorState::setCaptionListener(std::function<void(const std::string&)> lis
 }
 
 void FormCreate(EditorState& state) {
-    ResetSection(state.section);
+    ResetSection(state.document.section);
     for (PictureControl& control : state.images) {
         // Taking the drawing surface of an empty control gives it a white bitmap of its size.
         if (control.picture.kind() == GraphicKind::None) {
@@ -31,12 +34,45 @@ void FormCreate(EditorState& state) {
         }
     }
     for (LogoSlot s : kBothSlots) {
-        state.slot(s).AnchorTop = static_cast<std::uint16_t>(state.image(s).top);
-        state.slot(s).AnchorLeft = static_cast<std::uint16_t>(state.image(s).left);
+        state.anchor(s).AnchorTop = static_cast<std::uint16_t>(state.image(s).top);
+        state.anchor(s).AnchorLeft = static_cast<std::uint16_t>(state.image(s).left);
     }
     state.image(kStartupSlot).width = 0;
     state.image(kShutdownSlot).width = 0;
     state.setCaption(WindowTitle);
+}
+
+namespace {
+
+constexpr int kHalfAreaWidth = kLogoAreaWidth / 2;    // 48
+constexpr int kHalfAreaHeight = kLogoAreaHeight / 2;  // 46
+
+}  // namespace
+
+void ShowSlot(EditorState& state, LogoSlot slot) {
+    const std::optional<Logo>& logo = state.document.shown(slot);
+    if (!logo) {
+        return;
+    }
+    const SlotState& sizes = state.document.slot(slot);
+    const Anchor& anchor = state.anchor(slot);
+    // Truncating halves: an odd size leaves the wider margin on the left and on top.
+    PictureControl& control = state.image(slot);
+    control.picture = PictureFromLogo(*logo);
+    control.width = sizes.LogoWidth;
+    control.height = sizes.LogoHeight;
+    control.top = anchor.AnchorTop + kHalfAreaHeight - sizes.LogoHeight / 2;
+    control.left = anchor.AnchorLeft + kHalfAreaWidth - sizes.LogoWidth / 2;
+}
+
+void ShowDecoded(EditorState& state, const Decoded& decoded) {
+    for (LogoSlot slot : kBothSlots) {
+        if (decoded.isValid(slot)) {
+            ShowSlot(state, slot);
+        } else {
+            state.setCaption(kInvalidFormatCaption);
+        }
+    }
 }
 
 }  // namespace vantrel

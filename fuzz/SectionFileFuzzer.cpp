@@ -17,14 +17,14 @@ using namespace vantrel;
 namespace {
 
 bool Decoded(const EditorState& state, LogoSlot slot) {
-    const std::uint32_t base = BlockOffset(state.section, slot);
-    return IsValidBlockHeader(state.section[base], state.section[base + 1],
-                              state.section[base + 2]);
+    const std::uint32_t base = BlockOffset(state.document.section, slot);
+    return IsValidBlockHeader(state.document.section[base], state.document.section[base + 1],
+                              state.document.section[base + 2]);
 }
 
 void CheckSlot(const EditorState& state, LogoSlot slot) {
     const PictureControl& control = state.image(slot);
-    const SlotState& slotState = state.slot(slot);
+    const SlotState& slotState = state.document.slot(slot);
     fuzz::Check(control.width <= kLogoAreaWidth && control.height <= kLogoAreaHeight,
                 "a decoded logo is larger than its area");
     fuzz::Check(control.picture.width() == slotState.LogoWidth &&
@@ -37,7 +37,8 @@ void CheckSlot(const EditorState& state, LogoSlot slot) {
     if (slotState.LogoWidth % 4 == 0) {
         auto packed = std::make_unique<EditorState>(state);
         EncodeLogo(*packed, slot);
-        fuzz::Check(packed->section == state.section, "decode then encode changed the section");
+        fuzz::Check(packed->document.section == state.document.section,
+                    "decode then encode changed the section");
     }
 }
 

@@ -6,35 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "logo/Logo.h"
 #include "logo/LogoSection.h"
 #include "logo/Picture.h"
 
 namespace vantrel {
-
-// 0 black, 1 dark grey, 2 light grey, 3 white: an index into GreyPalette.
-using GreyCode = std::uint8_t;
-inline constexpr GreyCode kBlackCode = 0;
-inline constexpr GreyCode kDarkGreyCode = 1;
-inline constexpr GreyCode kLightGreyCode = 2;
-inline constexpr GreyCode kWhiteCode = 3;
-
-// A logo as grey codes, row-major, top row first: width × height of them.
-struct Logo {
-    int width = 0;
-    int height = 0;
-    std::vector<GreyCode> codes;
-
-    // A width × height logo with every pixel `fill`. Negative sizes count as 0.
-    static Logo filled(int width, int height, GreyCode fill = kWhiteCode);
-
-    // The code of pixel (x, y), which must lie inside the logo.
-    GreyCode at(int x, int y) const {
-        return codes[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                     static_cast<std::size_t>(x)];
-    }
-
-    bool operator==(const Logo&) const = default;
-};
 
 // The three header bytes of a slot's block, and where the block starts.
 struct BlockHeader {

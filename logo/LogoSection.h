@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "logo/Picture.h"
+#include "logo/Logo.h"
 
 namespace vantrel {
 
@@ -30,22 +30,17 @@ constexpr unsigned SlotNumber(LogoSlot slot) {
 }
 
 // The frame of a slot in the main window, and so the largest valid logo.
-inline constexpr int kLogoAreaWidth = 96;
-inline constexpr int kLogoAreaHeight = 92;
+inline constexpr int kLogoAreaWidth = kMaxLogoWidth;
+inline constexpr int kLogoAreaHeight = kMaxLogoHeight;
 inline constexpr std::size_t kBlockHeaderSize = 3;
 
 struct SlotState {
     std::uint16_t BlockSize = 0;  // as counted by SectionLength; written only by DecodeLogo
     std::uint8_t LogoWidth = 0;   // the size a slot's picture is packed at
     std::uint8_t LogoHeight = 0;
-    std::uint16_t AnchorTop = 0;  // top-left corner of the slot's 96 × 92 frame in the window
-    std::uint16_t AnchorLeft = 0;
 
     bool operator==(const SlotState&) const = default;
 };
-
-// Grey code (0 black, 1 dark grey, 2 light grey, 3 white) to display colour.
-inline constexpr std::array<Color, 4> GreyPalette = {0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF};
 
 // Sets all 65,535 bytes to 0.
 void ResetSection(SectionBuffer& section);

@@ -8,13 +8,12 @@
 
 namespace vantrel {
 
-LogoCanvas::LogoCanvas(LogoImage image) {
-    m_document.image =
-        image.isEmpty() ? LogoImage(kMaxLogoWidth, kMaxLogoHeight) : std::move(image);
+LogoCanvas::LogoCanvas(Logo image) {
+    m_document.image = image.isEmpty() ? Logo(kMaxLogoWidth, kMaxLogoHeight) : std::move(image);
 }
 
-LogoImage LogoCanvas::composed() const {
-    LogoImage result = m_document.image;
+Logo LogoCanvas::composed() const {
+    Logo result = m_document.image;
     const std::optional<Selection>& selection = m_document.selection;
     if (selection && selection->floating) {
         Blit(result, *selection->floating, {selection->rect.x, selection->rect.y});
@@ -152,7 +151,7 @@ void LogoCanvas::commitSelection() {
     dropSelection();
 }
 
-std::optional<LogoImage> LogoCanvas::copySelection() const {
+std::optional<Logo> LogoCanvas::copySelection() const {
     const std::optional<Selection>& selection = m_document.selection;
     if (!selection) {
         return std::nullopt;
@@ -176,13 +175,13 @@ bool LogoCanvas::deleteSelection() {
     return true;
 }
 
-std::optional<LogoImage> LogoCanvas::cutSelection() {
-    std::optional<LogoImage> block = copySelection();
+std::optional<Logo> LogoCanvas::cutSelection() {
+    std::optional<Logo> block = copySelection();
     deleteSelection();
     return block;
 }
 
-void LogoCanvas::paste(const LogoImage& block, Point at) {
+void LogoCanvas::paste(const Logo& block, Point at) {
     if (block.isEmpty()) {
         return;
     }
@@ -209,7 +208,7 @@ void LogoCanvas::shift(int dx, int dy, bool wrap) {
 }
 
 void LogoCanvas::clear() {
-    edit([this] { m_document.image = LogoImage(image().width(), image().height()); });
+    edit([this] { m_document.image = Logo(image().width(), image().height()); });
 }
 
 void LogoCanvas::resize(int width, int height) {

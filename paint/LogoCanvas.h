@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "paint/LogoImage.h"
+#include "paint/Rect.h"
 
 namespace vantrel {
 
@@ -19,7 +19,7 @@ enum class MouseButton { Left, Right };
 // logo's edges, and what lies outside is dropped when it is committed.
 struct Selection {
     Rect rect;
-    std::optional<LogoImage> floating;  // rect's size whenever set
+    std::optional<Logo> floating;  // rect's size whenever set
 
     bool operator==(const Selection&) const = default;
 };
@@ -27,12 +27,12 @@ struct Selection {
 class LogoCanvas {
 public:
     // An empty image (an empty slot) opens as a white kMaxLogoWidth × kMaxLogoHeight logo.
-    explicit LogoCanvas(LogoImage image = {});
+    explicit LogoCanvas(Logo image = {});
 
     // The logo without a floating block.
-    const LogoImage& image() const { return m_document.image; }
+    const Logo& image() const { return m_document.image; }
     // The logo as it would be with the selection committed: what to show and what to save.
-    LogoImage composed() const;
+    Logo composed() const;
     const std::optional<Selection>& selection() const { return m_document.selection; }
 
     Tool tool() const { return m_tool; }
@@ -60,15 +60,15 @@ public:
     void commitSelection();
     // The selected pixels (the floating block, or the marked part of the logo); nothing
     // without a selection.
-    std::optional<LogoImage> copySelection() const;
+    std::optional<Logo> copySelection() const;
     // Leaves the selected area white and drops the selection; one undo step. Returns whether
     // there was a selection.
     bool deleteSelection();
     // copySelection() then deleteSelection().
-    std::optional<LogoImage> cutSelection();
+    std::optional<Logo> cutSelection();
     // Commits any floating block, then floats `block` with its top-left corner at `at` as the
     // new selection; one undo step. An empty block does nothing.
-    void paste(const LogoImage& block, Point at = {0, 0});
+    void paste(const Logo& block, Point at = {0, 0});
 
     // Whole-logo actions, each one undo step, each committing a floating block and dropping
     // the selection first.
@@ -99,13 +99,13 @@ public:
 
 private:
     struct Document {
-        LogoImage image;
+        Logo image;
         std::optional<Selection> selection;
         bool operator==(const Document&) const = default;
     };
     struct Stroke {
         Document before;  // the undo step's state
-        LogoImage base;   // the logo under a line or rectangle that follows the mouse
+        Logo base;        // the logo under a line or rectangle that follows the mouse
         Point start;
         Point last;
         GreyCode code = kBlackCode;

@@ -12,7 +12,7 @@ Point ClampPoint(Point p) {
     return {std::clamp(p.x, -kPointLimit, kPointLimit), std::clamp(p.y, -kPointLimit, kPointLimit)};
 }
 
-void DrawLine(LogoImage& image, Point a, Point b, GreyCode code) {
+void DrawLine(Logo& image, Point a, Point b, GreyCode code) {
     a = ClampPoint(a);
     b = ClampPoint(b);
     const int dx = std::abs(b.x - a.x);
@@ -37,7 +37,7 @@ void DrawLine(LogoImage& image, Point a, Point b, GreyCode code) {
     }
 }
 
-void DrawRectangle(LogoImage& image, Point a, Point b, GreyCode code, bool filled) {
+void DrawRectangle(Logo& image, Point a, Point b, GreyCode code, bool filled) {
     const Rect r = RectFromCorners(ClampPoint(a), ClampPoint(b));
     if (filled) {
         FillRect(image, r, code);
@@ -51,7 +51,7 @@ void DrawRectangle(LogoImage& image, Point a, Point b, GreyCode code, bool fille
     DrawLine(image, {right, r.y}, {right, bottom}, code);
 }
 
-void FillRect(LogoImage& image, Rect rect, GreyCode code) {
+void FillRect(Logo& image, Rect rect, GreyCode code) {
     const Rect inside = Intersect(rect, image.width(), image.height());
     for (int y = inside.y; y < inside.y + inside.height; ++y) {
         for (int x = inside.x; x < inside.x + inside.width; ++x) {
@@ -60,7 +60,7 @@ void FillRect(LogoImage& image, Rect rect, GreyCode code) {
     }
 }
 
-bool FloodFill(LogoImage& image, Point seed, GreyCode code) {
+bool FloodFill(Logo& image, Point seed, GreyCode code) {
     code = static_cast<GreyCode>(code & 3u);
     if (!image.contains(seed) || image.at(seed) == code) {
         return false;
@@ -83,8 +83,8 @@ bool FloodFill(LogoImage& image, Point seed, GreyCode code) {
     return true;
 }
 
-LogoImage CopyRect(const LogoImage& image, Rect rect) {
-    LogoImage block(rect.width, rect.height);
+Logo CopyRect(const Logo& image, Rect rect) {
+    Logo block(rect.width, rect.height);
     for (int y = 0; y < block.height(); ++y) {
         for (int x = 0; x < block.width(); ++x) {
             block.set(x, y, image.at(rect.x + x, rect.y + y));
@@ -93,7 +93,7 @@ LogoImage CopyRect(const LogoImage& image, Rect rect) {
     return block;
 }
 
-void Blit(LogoImage& image, const LogoImage& block, Point at) {
+void Blit(Logo& image, const Logo& block, Point at) {
     const Rect target =
         Intersect({at.x, at.y, block.width(), block.height()}, image.width(), image.height());
     for (int y = target.y; y < target.y + target.height; ++y) {
@@ -103,7 +103,7 @@ void Blit(LogoImage& image, const LogoImage& block, Point at) {
     }
 }
 
-void Invert(LogoImage& image) {
+void Invert(Logo& image) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             image.set(x, y, static_cast<GreyCode>(3 - image.at(x, y)));
@@ -111,8 +111,8 @@ void Invert(LogoImage& image) {
     }
 }
 
-void FlipHorizontal(LogoImage& image) {
-    const LogoImage source = image;
+void FlipHorizontal(Logo& image) {
+    const Logo source = image;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             image.set(x, y, source.at(image.width() - 1 - x, y));
@@ -120,8 +120,8 @@ void FlipHorizontal(LogoImage& image) {
     }
 }
 
-void FlipVertical(LogoImage& image) {
-    const LogoImage source = image;
+void FlipVertical(Logo& image) {
+    const Logo source = image;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             image.set(x, y, source.at(x, image.height() - 1 - y));
@@ -129,11 +129,11 @@ void FlipVertical(LogoImage& image) {
     }
 }
 
-void Shift(LogoImage& image, int dx, int dy, bool wrap) {
+void Shift(Logo& image, int dx, int dy, bool wrap) {
     if (image.isEmpty()) {
         return;
     }
-    const LogoImage source = image;
+    const Logo source = image;
     const int width = image.width();
     const int height = image.height();
     // Reduced first, so that no shift, however large, overflows `x - dx` below.
@@ -156,8 +156,8 @@ void Shift(LogoImage& image, int dx, int dy, bool wrap) {
     }
 }
 
-LogoImage Resized(const LogoImage& image, int width, int height) {
-    LogoImage result(width, height);
+Logo Resized(const Logo& image, int width, int height) {
+    Logo result(width, height);
     Blit(result, image, {0, 0});
     return result;
 }

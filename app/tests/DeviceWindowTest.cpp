@@ -108,7 +108,7 @@ TEST_F(WindowWithDevice, UploadKeepsTheDeviceSectionThenWritesTheWindowOne) {
     EXPECT_EQ(backup.readAll(), sample);
 
     testing::Find<QPushButton>(*form, "Button11")->click();
-    EXPECT_EQ(form->state().section, downloaded.section);
+    EXPECT_EQ(form->state().document.section, downloaded.document.section);
     EXPECT_EQ(form->state().images, downloaded.images);
 }
 

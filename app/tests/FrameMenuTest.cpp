@@ -53,7 +53,7 @@ SectionBuffer AsLoadBmpWouldLeaveIt(const EditorState& state, LogoSlot slot,
     SaveBmpFile(path, picture);
     EditorState copy = state;
     LoadBmp(copy, slot, path);
-    return copy.section;
+    return copy.document.section;
 }
 
 QAction* Action(QMenu& menu, const char* name) {
@@ -88,7 +88,7 @@ TEST_F(FrameMenu, ImportPutsTheLogoIntoEitherSlotAsLoadBmpWould) {
         Action(*form->frameMenu(slot), "importPictureAction")->trigger();
         ASSERT_EQ(ui.imported.size(), SlotIndex(slot) + 1);
         EXPECT_EQ(ui.imported.back().first, slot);
-        EXPECT_TRUE(form->state().section == expected);
+        EXPECT_TRUE(form->state().document.section == expected);
         EXPECT_TRUE(form->state().saveBmpEnabled[SlotIndex(slot)]);
         EXPECT_EQ(form->state().image(slot).width, logo.width());
     }
@@ -135,7 +135,7 @@ TEST_F(FrameMenu, PasteTakesALogoAsItIsAndImportsAnyOtherPicture) {
     ASSERT_TRUE(Action(*menu, "pastePictureAction")->isEnabled());
     Action(*menu, "pastePictureAction")->trigger();
     EXPECT_TRUE(ui.imported.empty());
-    EXPECT_TRUE(form->state().section == expected);
+    EXPECT_TRUE(form->state().document.section == expected);
 
     QImage photo(200, 100, QImage::Format_RGB32);
     photo.fill(QColor(200, 30, 30));
@@ -194,7 +194,9 @@ TEST(FrameMenuWithRealDialogs, EditorResultLandsInTheSectionAsLoadBmpWould) {
         const int zoom = editor->zoom();
         QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(zoom / 2, zoom / 2));
         QTest::mouseClick(Find<QPushButton>(*editor, "okButton"), Qt::LeftButton);
-        edited = editor->editedPicture();
+        if (editor->editedLogo()) {
+            edited = PictureFromLogo(*editor->editedLogo());
+        }
     });
     form.editLogo(kStartupSlot);
     ASSERT_TRUE(edited.has_value());
@@ -202,7 +204,8 @@ TEST(FrameMenuWithRealDialogs, EditorResultLandsInTheSectionAsLoadBmpWould) {
     EXPECT_NE(edited->pixel(0, 0), kWhite);
     EditorState fresh;
     FormCreate(fresh);
-    EXPECT_TRUE(form.state().section == AsLoadBmpWouldLeaveIt(fresh, kStartupSlot, *edited));
+    EXPECT_TRUE(form.state().document.section ==
+                AsLoadBmpWouldLeaveIt(fresh, kStartupSlot, *edited));
     EXPECT_TRUE(boxes.boxes().empty());
 }
 

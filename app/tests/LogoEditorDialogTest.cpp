@@ -13,13 +13,14 @@
 
 #include "app/LogoEditorDialog.h"
 #include "app/tests/WindowTestSupport.h"
+#include "logo/LogoBlock.h"
 #include "logo/LogoSection.h"
 #include "paint/tests/PaintTestUtil.h"
 
 namespace vantrel::app {
 namespace {
 
-using vantrel::testing::Logo;
+using vantrel::testing::LogoRows;
 using vantrel::testing::Rows;
 
 const std::initializer_list<std::string_view> kWhite8x4 = {"33333333", "33333333", "33333333",
@@ -27,7 +28,7 @@ const std::initializer_list<std::string_view> kWhite8x4 = {"33333333", "33333333
 
 class LogoEditor : public ::testing::Test {
 protected:
-    void open(const LogoImage& logo = Logo(kWhite8x4)) {
+    void open(const Logo& logo = LogoRows(kWhite8x4)) {
         dialog = std::make_unique<LogoEditorDialog>(QStringLiteral("Start-up logo"), logo);
         dialog->show();
         dialog->activateWindow();
@@ -59,6 +60,11 @@ protected:
         QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
     }
     std::vector<std::string> shown() const { return Rows(dialog->canvas().composed()); }
+    // The edited logo as the window's picture of it shows it.
+    std::optional<Picture> editedPicture() const {
+        const std::optional<Logo>& logo = dialog->editedLogo();
+        return logo ? std::optional(PictureFromLogo(*logo)) : std::nullopt;
+    }
 
     vantrel::testing::ApplicationInstance application;
     std::unique_ptr<LogoEditorDialog> dialog;
@@ -66,13 +72,13 @@ protected:
 };
 
 TEST_F(LogoEditor, AnEmptySlotOpensWhiteAndOkHandsItBack) {
-    open(LogoImage());
+    open(Logo());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Start-up logo"));
-    EXPECT_FALSE(dialog->editedPicture().has_value());
+    EXPECT_FALSE(editedPicture().has_value());
     click("okButton");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    ASSERT_TRUE(dialog->editedPicture().has_value());
-    EXPECT_EQ(*dialog->editedPicture(), Picture::bitmap(96, 92, kWhite));
+    ASSERT_TRUE(editedPicture().has_value());
+    EXPECT_EQ(*editedPicture(), Picture::bitmap(96, 92, kWhite));
 }
 
 TEST_F(LogoEditor, MouseStrokesDrawWithEachButtonsGrey) {
@@ -89,16 +95,16 @@ TEST_F(LogoEditor, MouseStrokesDrawWithEachButtonsGrey) {
 }
 
 TEST_F(LogoEditor, OkHandsBackTheEditedLogoInThePaletteColours) {
-    open(Logo({"0123", "3333"}));
+    open(LogoRows({"0123", "3333"}));
     drag({{3, 1}});
     click("okButton");
-    ASSERT_TRUE(dialog->editedPicture().has_value());
+    ASSERT_TRUE(editedPicture().has_value());
     Picture expected = Picture::bitmap(4, 2, kWhite);
     expected.setPixel(0, 0, GreyPalette[0]);
     expected.setPixel(1, 0, GreyPalette[1]);
     expected.setPixel(2, 0, GreyPalette[2]);
     expected.setPixel(3, 1, GreyPalette[0]);
-    EXPECT_EQ(*dialog->editedPicture(), expected);
+    EXPECT_EQ(*editedPicture(), expected);
 }
 
 TEST_F(LogoEditor, CancelEscapeAndClosingHandBackNothing) {
@@ -116,12 +122,12 @@ TEST_F(LogoEditor, CancelEscapeAndClosingHandBackNothing) {
         end(*dialog);
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
-        EXPECT_FALSE(dialog->editedPicture().has_value());
+        EXPECT_FALSE(editedPicture().has_value());
     }
 }
 
 TEST_F(LogoEditor, ExecReturnsAcceptedWithThePicture) {
-    dialog = std::make_unique<LogoEditorDialog>(QStringLiteral("Shut-down logo"), LogoImage());
+    dialog = std::make_unique<LogoEditorDialog>(QStringLiteral("Shut-down logo"), Logo());
     vantrel::testing::WhenModalOpens([](QWidget* modal) {
         QWidget* view = modal->findChild<QWidget*>(QStringLiteral("logoCanvas"));
         QTest::keyClick(view, Qt::Key_Right);
@@ -130,9 +136,9 @@ TEST_F(LogoEditor, ExecReturnsAcceptedWithThePicture) {
                           Qt::LeftButton);
     });
     ASSERT_EQ(dialog->exec(), QDialog::Accepted);
-    ASSERT_TRUE(dialog->editedPicture().has_value());
-    EXPECT_EQ(dialog->editedPicture()->pixel(1, 0), GreyPalette[kBlackCode]);
-    EXPECT_EQ(dialog->editedPicture()->pixel(0, 0), kWhite);
+    ASSERT_TRUE(editedPicture().has_value());
+    EXPECT_EQ(editedPicture()->pixel(1, 0), GreyPalette[kBlackCode]);
+    EXPECT_EQ(editedPicture()->pixel(0, 0), kWhite);
 }
 
 TEST_F(LogoEditor, UndoAndRedoShortcuts) {
@@ -165,7 +171,7 @@ TEST_F(LogoEditor, KeyboardCursorSetsPixels) {
 }
 
 TEST_F(LogoEditor, CopyAndPasteGoThroughTheSystemClipboardAsAnImage) {
-    open(Logo({"01233333", "33333333", "33333333", "33333333"}));
+    open(LogoRows({"01233333", "33333333", "33333333", "33333333"}));
     shortcut(Qt::Key_A, Qt::ControlModifier);
     shortcut(Qt::Key_C, Qt::ControlModifier);
     const QImage copied = QGuiApplication::clipboard()->image();
@@ -187,11 +193,11 @@ TEST_F(LogoEditor, CopyAndPasteGoThroughTheSystemClipboardAsAnImage) {
     drag({{0, 0}, {4, 2}});
     EXPECT_EQ(shown(), Rows({"01233333", "33333333", "33330133", "33333333"}));
     click("okButton");
-    ASSERT_TRUE(dialog->editedPicture().has_value());
-    EXPECT_EQ(dialog->editedPicture()->pixel(5, 2), GreyPalette[kDarkGreyCode]);
+    ASSERT_TRUE(editedPicture().has_value());
+    EXPECT_EQ(editedPicture()->pixel(5, 2), GreyPalette[kDarkGreyCode]);
 
     // Cut leaves white and fills the clipboard; Delete only leaves white.
-    open(Logo({"00333333", "00333333", "33333333", "33333111"}));
+    open(LogoRows({"00333333", "00333333", "33333333", "33333111"}));
     shortcut(Qt::Key_S);
     drag({{0, 0}, {1, 1}});
     shortcut(Qt::Key_X, Qt::ControlModifier);
@@ -203,7 +209,7 @@ TEST_F(LogoEditor, CopyAndPasteGoThroughTheSystemClipboardAsAnImage) {
 }
 
 TEST_F(LogoEditor, ResizeThroughTheSizeDialog) {
-    open(Logo({"00000000", "00000000", "00000000", "00000000"}));
+    open(LogoRows({"00000000", "00000000", "00000000", "00000000"}));
     vantrel::testing::WhenModalOpens([](QWidget* modal) {
         ASSERT_EQ(modal->objectName(), QStringLiteral("resizeDialog"));
         modal->findChild<QSpinBox*>(QStringLiteral("widthBox"))->setValue(10);
@@ -239,7 +245,7 @@ TEST_F(LogoEditor, ZoomScalesTheCanvasAndShowsTheGridFromFourUp) {
 }
 
 TEST_F(LogoEditor, PreviewShowsTheLogoAtOneToOneWhereTheSlotsFrameDoes) {
-    open(Logo({"03333333", "33333333", "33333333", "33333330"}));
+    open(LogoRows({"03333333", "33333333", "33333333", "33333330"}));
     const QImage preview = child<QWidget>("logoPreview")->grab().toImage();
     // Inside a one-pixel border, centred as the decoder centres: left 48 − 4, top 46 − 2.
     EXPECT_EQ(preview.pixel(1 + 44, 1 + 44), qRgb(0, 0, 0));
@@ -252,9 +258,9 @@ TEST(LogoFromImage, MapsPixelsAndKeepsToTheLargestLogo) {
     EXPECT_TRUE(LogoFromImage(QImage()).isEmpty());
     QImage huge(4000, 3000, QImage::Format_RGB32);
     huge.fill(qRgb(0xB0, 0xB0, 0xB0));
-    const LogoImage logo = LogoFromImage(huge);
-    EXPECT_EQ(logo, LogoImage(96, 92, kLightGreyCode));
-    EXPECT_EQ(LogoFromImage(LogoToImage(Logo({"0123", "3210"}))), Logo({"0123", "3210"}));
+    const Logo logo = LogoFromImage(huge);
+    EXPECT_EQ(logo, Logo(96, 92, kLightGreyCode));
+    EXPECT_EQ(LogoFromImage(LogoToImage(LogoRows({"0123", "3210"}))), LogoRows({"0123", "3210"}));
 }
 
 }  // namespace

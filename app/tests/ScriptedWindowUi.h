@@ -43,9 +43,10 @@ public:
     void willEdit(std::optional<Picture> result) { m_edits.push_back(std::move(result)); }
     void willImport(std::optional<Picture> result) { m_imports.push_back(std::move(result)); }
 
-    std::optional<Picture> editLogo(LogoSlot slot, const Picture& logo) override {
-        edited.push_back({slot, logo});
-        return Next(m_edits, "logo editor");
+    std::optional<Logo> editLogo(LogoSlot slot, const Logo& logo) override {
+        edited.push_back({slot, PictureFromLogo(logo)});
+        const std::optional<Picture> result = Next(m_edits, "logo editor");
+        return result ? std::optional(LogoFromLoadedPicture(*result)) : std::nullopt;
     }
     std::optional<Picture> importPicture(LogoSlot slot, const app::ImportSource& source) override {
         imported.push_back({slot, source});

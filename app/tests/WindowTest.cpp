@@ -397,8 +397,8 @@ TEST_F(MainWindow, CancelledDialogChangesNothing) {
         EXPECT_EQ(ui.dialogsRun(), std::vector<FileDialog>{c.dialog});
         EXPECT_TRUE(ui.boxes().empty());
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Vantrel 1.1"));
-        EXPECT_EQ(form->state().section, stateBefore.section);
-        EXPECT_EQ(form->state().slots, stateBefore.slots);
+        EXPECT_EQ(form->state().document.section, stateBefore.document.section);
+        EXPECT_EQ(form->state().document.slots, stateBefore.document.slots);
         EXPECT_EQ(form->state().images, stateBefore.images);
         EXPECT_EQ(testing::Find<QPushButton>(*form, "Button7")->isEnabled(), true);
         EXPECT_EQ(testing::Find<QPushButton>(*form, "Button8")->isEnabled(), true);

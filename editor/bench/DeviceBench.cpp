@@ -56,7 +56,7 @@ int main() {
     FormCreate(state);
 
     const double download = MedianSeconds([&] { Download(state, ui, 4); });
-    if (state.sectionLength() != 4422 || !ui.boxes().empty()) {
+    if (state.document.sectionLength() != 4422 || !ui.boxes().empty()) {
         std::fprintf(stderr, "the download did not bring a full section\n");
         return 1;
     }

@@ -12,10 +12,10 @@ EditorState FullSection() {
     EditorState state;
     FormCreate(state);
     for (std::uint32_t base : {0u, 2211u}) {
-        state.section[base] = 96;
-        state.section[base + 1] = 92;
+        state.document.section[base] = 96;
+        state.document.section[base + 1] = 92;
         for (std::uint32_t i = 3; i < 2211; ++i) {
-            state.section[base + i] = static_cast<std::uint8_t>(i * 37);
+            state.document.section[base + i] = static_cast<std::uint8_t>(i * 37);
         }
     }
     return state;
@@ -45,7 +45,7 @@ void BM_EncodeSection(benchmark::State& bench) {
         // Each encode also draws the slot again, as it does for the user.
         EncodeLogo(state, kStartupSlot);
         EncodeLogo(state, kShutdownSlot);
-        benchmark::DoNotOptimize(state.section.data());
+        benchmark::DoNotOptimize(state.document.section.data());
     }
     bench.SetItemsProcessed(bench.iterations() * kPixelsPerSection);
     bench.counters["ns_per_pixel"] =

@@ -26,10 +26,10 @@ TEST(DecodeLogo, ExampleBlockGivesTheFourGreysAtTheCentre) {
     const std::vector<Color> expected = {0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF,
                                          0xFFFFFF, 0xC0C0C0, 0x808080, 0x000000};
     EXPECT_EQ(image.picture.pixels(), expected);
-    EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 5);
-    EXPECT_EQ(state.slot(kStartupSlot).LogoWidth, 4);
-    EXPECT_EQ(state.slot(kStartupSlot).LogoHeight, 2);
-    EXPECT_EQ(BlockOffset(state.section, kShutdownSlot), 5u);
+    EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 5);
+    EXPECT_EQ(state.document.slot(kStartupSlot).LogoWidth, 4);
+    EXPECT_EQ(state.document.slot(kStartupSlot).LogoHeight, 2);
+    EXPECT_EQ(BlockOffset(state.document.section, kShutdownSlot), 5u);
     EXPECT_EQ(state.caption(), WindowTitle);
 }
 
@@ -60,7 +60,7 @@ TEST(DecodeLogo, PlacesTheControlCentredOnTheAnchor) {
         EXPECT_EQ(image.height, c.height);
         EXPECT_EQ(image.picture.width(), c.width);
         EXPECT_EQ(image.picture.height(), c.height);
-        EXPECT_EQ(state.slot(c.slot).BlockSize, c.blockSize);
+        EXPECT_EQ(state.document.slot(c.slot).BlockSize, c.blockSize);
     }
 }
 
@@ -91,13 +91,13 @@ TEST(DecodeLogo, RejectedHeaderChangesNothingButTheCaption) {
         DecodeLogo(state, kStartupSlot);
         state.setCaption(WindowTitle);
         const PictureControl imageBefore = state.image(kStartupSlot);
-        const SlotState slotBefore = state.slot(kStartupSlot);
+        const SlotState slotBefore = state.document.slot(kStartupSlot);
 
         PutBytes(state, 0, {header[0], header[1], header[2]});
         DecodeLogo(state, kStartupSlot);
         EXPECT_EQ(state.caption(), kInvalidFormatCaption);
         EXPECT_EQ(state.image(kStartupSlot), imageBefore);
-        EXPECT_EQ(state.slot(kStartupSlot), slotBefore);
+        EXPECT_EQ(state.document.slot(kStartupSlot), slotBefore);
     }
 }
 
@@ -108,9 +108,9 @@ TEST(DecodeLogo, RejectedBlock1StillLocatesBlock2) {
     DecodeLogo(state, kStartupSlot);
     DecodeLogo(state, kShutdownSlot);
     EXPECT_EQ(state.caption(), kInvalidFormatCaption);
-    EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 0);
+    EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 0);
     EXPECT_EQ(state.image(kStartupSlot).width, 0);  // still hidden as at start
-    EXPECT_EQ(state.slot(kShutdownSlot).BlockSize, 4);
+    EXPECT_EQ(state.document.slot(kShutdownSlot).BlockSize, 4);
     EXPECT_EQ(state.image(kShutdownSlot).picture.pixel(1, 0), 0x808080u);
 }
 
@@ -130,13 +130,13 @@ TEST(DecodeLogo, BlockReplacesAnIconButARejectedOneKeepsIt) {
 TEST(DecodeLogo, DoesNotAlterTheSection) {
     EditorState state = StartedEditor();
     for (std::size_t i = 0; i < 5000; ++i) {
-        state.section[i] = static_cast<std::uint8_t>(i * 7);
+        state.document.section[i] = static_cast<std::uint8_t>(i * 7);
     }
     PutBytes(state, 0, {96, 92, 0});
-    const SectionBuffer before = state.section;
+    const SectionBuffer before = state.document.section;
     DecodeLogo(state, kStartupSlot);
     DecodeLogo(state, kShutdownSlot);
-    EXPECT_EQ(state.section, before);
+    EXPECT_EQ(state.document.section, before);
 }
 
 }  // namespace

@@ -11,26 +11,26 @@ namespace {
 
 TEST(FormCreate, StartState) {
     EditorState state;
-    state.section[100] = 9;
+    state.document.section[100] = 9;
     std::vector<std::string> captions;
     state.setCaptionListener([&](const std::string& c) { captions.push_back(c); });
     FormCreate(state);
 
-    EXPECT_EQ(state.section[100], 0);
+    EXPECT_EQ(state.document.section[100], 0);
     for (LogoSlot s : {kStartupSlot, kShutdownSlot}) {
         const PictureControl& image = state.image(s);
         EXPECT_EQ(image.width, 0);
         EXPECT_EQ(image.height, 92);
         EXPECT_EQ(image.picture, Picture::bitmap(96, 92, kWhite));
-        EXPECT_EQ(state.slot(s).BlockSize, 0);
-        EXPECT_EQ(state.slot(s).LogoWidth, 0);
+        EXPECT_EQ(state.document.slot(s).BlockSize, 0);
+        EXPECT_EQ(state.document.slot(s).LogoWidth, 0);
         EXPECT_FALSE(state.saveBmpEnabled[SlotIndex(s)]);
         EXPECT_TRUE(state.loadBmpEnabled[SlotIndex(s)]);
     }
-    EXPECT_EQ(state.slot(kStartupSlot).AnchorLeft, 8);
-    EXPECT_EQ(state.slot(kStartupSlot).AnchorTop, 8);
-    EXPECT_EQ(state.slot(kShutdownSlot).AnchorLeft, 8);
-    EXPECT_EQ(state.slot(kShutdownSlot).AnchorTop, 120);
+    EXPECT_EQ(state.anchor(kStartupSlot).AnchorLeft, 8);
+    EXPECT_EQ(state.anchor(kStartupSlot).AnchorTop, 8);
+    EXPECT_EQ(state.anchor(kShutdownSlot).AnchorLeft, 8);
+    EXPECT_EQ(state.anchor(kShutdownSlot).AnchorTop, 120);
     EXPECT_EQ(captions, std::vector<std::string>{"Vantrel 1.1"});
 }
 

@@ -20,8 +20,8 @@ void PlacePicture(EditorState& state, LogoSlot slot, const Picture& picture) {
     control.picture = picture;
     control.width = std::min(picture.width(), kLogoAreaWidth);
     control.height = std::min(picture.height(), kLogoAreaHeight);
-    state.slot(slot).LogoWidth = static_cast<std::uint8_t>(control.width);
-    state.slot(slot).LogoHeight = static_cast<std::uint8_t>(control.height);
+    state.document.slot(slot).LogoWidth = static_cast<std::uint8_t>(control.width);
+    state.document.slot(slot).LogoHeight = static_cast<std::uint8_t>(control.height);
 }
 
 TEST(ColorToGreyCode, ThresholdsCompareThePackedValueAsASignedNumber) {
@@ -59,8 +59,9 @@ TEST(EncodeLogo, PacksFourPixelsABytLeftmostHighest) {
     PlacePicture(state, kStartupSlot, picture);
     EncodeLogo(state, kStartupSlot);
     const std::uint8_t expected[] = {0x04, 0x02, 0x00, 0x1B, 0xE4};
-    EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), state.section.begin()));
-    EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 5);
+    EXPECT_TRUE(
+        std::equal(std::begin(expected), std::end(expected), state.document.section.begin()));
+    EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 5);
     EXPECT_EQ(state.image(kStartupSlot).left, 54);
 }
 
@@ -69,18 +70,18 @@ TEST(EncodeLogo, WidensToAMultipleOf4WithWhiteColumns) {
     PlacePicture(state, kStartupSlot, Picture::bitmap(50, 30, kBlack));
     EncodeLogo(state, kStartupSlot);
 
-    EXPECT_EQ(state.section[0], 52);
-    EXPECT_EQ(state.section[1], 30);
-    EXPECT_EQ(state.section[2], 0);
-    EXPECT_EQ(state.slot(kStartupSlot).LogoWidth, 52);
-    EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 393);
-    EXPECT_EQ(BlockOffset(state.section, kShutdownSlot), 393u);
+    EXPECT_EQ(state.document.section[0], 52);
+    EXPECT_EQ(state.document.section[1], 30);
+    EXPECT_EQ(state.document.section[2], 0);
+    EXPECT_EQ(state.document.slot(kStartupSlot).LogoWidth, 52);
+    EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 393);
+    EXPECT_EQ(BlockOffset(state.document.section, kShutdownSlot), 393u);
     // Each row: 12 black bytes, then black, black, white, white.
     for (int y = 0; y < 30; ++y) {
         for (int c = 0; c < 12; ++c) {
-            ASSERT_EQ(state.section[3 + y * 13 + c], 0x00);
+            ASSERT_EQ(state.document.section[3 + y * 13 + c], 0x00);
         }
-        ASSERT_EQ(state.section[3 + y * 13 + 12], 0x0F);
+        ASSERT_EQ(state.document.section[3 + y * 13 + 12], 0x0F);
     }
     EXPECT_EQ(state.image(kStartupSlot).picture.pixel(50, 7), kWhite);
     EXPECT_EQ(state.image(kStartupSlot).picture.pixel(49, 7), kBlack);
@@ -100,9 +101,9 @@ TEST(EncodeLogo, CutsALargePictureAndReadsOnlyItsTopLeft) {
     }
     PlacePicture(state, kStartupSlot, picture);
     EncodeLogo(state, kStartupSlot);
-    EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 2211);
+    EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 2211);
     for (std::size_t i = 3; i < 2211; ++i) {
-        ASSERT_EQ(state.section[i], 0xFF) << i;
+        ASSERT_EQ(state.document.section[i], 0xFF) << i;
     }
     EXPECT_EQ(state.image(kStartupSlot).left, 8);
     EXPECT_EQ(state.image(kStartupSlot).top, 8);
@@ -118,9 +119,10 @@ TEST(EncodeLogo, SingleColourPictures) {
         EditorState state = StartedEditor();
         PlacePicture(state, kShutdownSlot, Picture::bitmap(96, 92, c.color));
         EncodeLogo(state, kShutdownSlot);
-        EXPECT_EQ(BlockOffset(state.section, kShutdownSlot), 3u);  // slot 1 never held a logo
+        EXPECT_EQ(BlockOffset(state.document.section, kShutdownSlot),
+                  3u);  // slot 1 never held a logo
         for (std::size_t i = 6; i < 3 + 2211; ++i) {
-            ASSERT_EQ(state.section[i], c.byte) << std::hex << c.color;
+            ASSERT_EQ(state.document.section[i], c.byte) << std::hex << c.color;
         }
     }
 }
@@ -130,23 +132,23 @@ TEST(EncodeLogo, PointsOutsideTheSmallerPictureReadAsBlack) {
     EditorState state = StartedEditor();
     state.image(kStartupSlot).picture = Picture::bitmap(2, 1, kWhite);
     state.image(kStartupSlot).width = 4;
-    state.slot(kStartupSlot).LogoWidth = 4;
-    state.slot(kStartupSlot).LogoHeight = 1;
+    state.document.slot(kStartupSlot).LogoWidth = 4;
+    state.document.slot(kStartupSlot).LogoHeight = 1;
     EncodeLogo(state, kStartupSlot);
-    EXPECT_EQ(state.section[3], 0xF0);
+    EXPECT_EQ(state.document.section[3], 0xF0);
 }
 
 TEST(EncodeLogo, EmptySizesWriteOnlyTheHeader) {
     for (auto [w, h] : {std::pair{0, 40}, std::pair{40, 0}, std::pair{0, 0}}) {
         EditorState state = StartedEditor();
-        state.section[3] = 0x77;
+        state.document.section[3] = 0x77;
         PlacePicture(state, kStartupSlot, Picture::bitmap(w, h, kBlack));
         EncodeLogo(state, kStartupSlot);
-        EXPECT_EQ(state.section[0], (w + 3) & 0xFC);
-        EXPECT_EQ(state.section[1], h);
-        EXPECT_EQ(state.section[2], 0);
-        EXPECT_EQ(state.section[3], 0x77);  // untouched
-        EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 3);
+        EXPECT_EQ(state.document.section[0], (w + 3) & 0xFC);
+        EXPECT_EQ(state.document.section[1], h);
+        EXPECT_EQ(state.document.section[2], 0);
+        EXPECT_EQ(state.document.section[3], 0x77);  // untouched
+        EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 3);
     }
 }
 
@@ -154,12 +156,12 @@ TEST(EncodeLogo, DecodedPictureOfWidth96PacksToTheSameBytes) {
     EditorState state = StartedEditor();
     PutBytes(state, 0, {96, 92, 0});
     for (std::size_t i = 3; i < 2211; ++i) {
-        state.section[i] = static_cast<std::uint8_t>(i * 31 + 7);
+        state.document.section[i] = static_cast<std::uint8_t>(i * 31 + 7);
     }
     DecodeLogo(state, kStartupSlot);
-    const SectionBuffer before = state.section;
+    const SectionBuffer before = state.document.section;
     EncodeLogo(state, kStartupSlot);
-    EXPECT_EQ(state.section, before);
+    EXPECT_EQ(state.document.section, before);
 }
 
 TEST(EncodeLogo, Block2PackedAgainBehindANewBlock1) {
@@ -174,13 +176,14 @@ TEST(EncodeLogo, Block2PackedAgainBehindANewBlock1) {
     EncodeLogo(state, kStartupSlot);
     EncodeLogo(state, kShutdownSlot);
 
-    const std::uint32_t b = BlockOffset(state.section, kShutdownSlot);
+    const std::uint32_t b = BlockOffset(state.document.section, kShutdownSlot);
     ASSERT_EQ(b, 393u);
     const std::uint8_t expected[] = {12,   3,    0,    0x1B, 0x00, 0xFF,
                                      0xE4, 0x00, 0xFF, 0x55, 0x00, 0xFF};
-    EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), state.section.begin() + b));
-    EXPECT_EQ(state.slot(kShutdownSlot).BlockSize, 12);
-    EXPECT_EQ(state.sectionLength(), 393u + 12u);
+    EXPECT_TRUE(
+        std::equal(std::begin(expected), std::end(expected), state.document.section.begin() + b));
+    EXPECT_EQ(state.document.slot(kShutdownSlot).BlockSize, 12);
+    EXPECT_EQ(state.document.sectionLength(), 393u + 12u);
 }
 
 TEST(EncodeLogo, RefusesAnIconOrMetafileBeforeWritingAnything) {
@@ -189,16 +192,16 @@ TEST(EncodeLogo, RefusesAnIconOrMetafileBeforeWritingAnything) {
         PutBlock(state, 0, 8, 2, 0x1B);
         DecodeLogo(state, kStartupSlot);
         PlacePicture(state, kStartupSlot, Picture::foreign(kind, 32, 32));
-        const SectionBuffer before = state.section;
-        const SlotState slotBefore = state.slot(kStartupSlot);
+        const SectionBuffer before = state.document.section;
+        const SlotState slotBefore = state.document.slot(kStartupSlot);
         try {
             EncodeLogo(state, kStartupSlot);
             FAIL() << "an icon or metafile was packed";
         } catch (const Error& error) {
             EXPECT_STREQ(error.what(), "Can only modify an image if it contains a bitmap");
         }
-        EXPECT_EQ(state.section, before);
-        EXPECT_EQ(state.slot(kStartupSlot), slotBefore);
+        EXPECT_EQ(state.document.section, before);
+        EXPECT_EQ(state.document.slot(kStartupSlot), slotBefore);
     }
 }
 

@@ -63,14 +63,14 @@ TEST(DeviceEndToEnd, DownloadUploadAndDownloadAgainAfterARestart) {
         Download(state, ui, 4);
         const Bytes sample = vantrel::testing::ReadBytesOrEmpty(entryFile);
         ASSERT_EQ(sample.size(), 4422u);
-        EXPECT_TRUE(std::equal(sample.begin(), sample.end(), state.section.begin()));
-        EXPECT_EQ(state.sectionLength(), 4422u);
+        EXPECT_TRUE(std::equal(sample.begin(), sample.end(), state.document.section.begin()));
+        EXPECT_EQ(state.document.sectionLength(), 4422u);
         EXPECT_EQ(state.image(kStartupSlot).picture.width(), 96);
         EXPECT_EQ(state.saveBmpEnabled, (std::array<bool, 2>{true, true}));
 
         // Swap the two logos' pixels and send the section back.
-        std::swap_ranges(state.section.begin() + 3, state.section.begin() + 2211,
-                         state.section.begin() + 2214);
+        std::swap_ranges(state.document.section.begin() + 3, state.document.section.begin() + 2211,
+                         state.document.section.begin() + 2214);
         Upload(state, ui, 4);
         EXPECT_TRUE(ui.boxes().empty());
         EXPECT_EQ(state.caption(), WindowTitle);
@@ -78,14 +78,14 @@ TEST(DeviceEndToEnd, DownloadUploadAndDownloadAgainAfterARestart) {
     }
     const Bytes uploaded = vantrel::testing::ReadBytesOrEmpty(entryFile);
     ASSERT_EQ(uploaded.size(), 4422u);
-    EXPECT_TRUE(std::equal(uploaded.begin(), uploaded.end(), state.section.begin()));
+    EXPECT_TRUE(std::equal(uploaded.begin(), uploaded.end(), state.document.section.begin()));
 
     gbp::testing::EmulatorProcess restarted(store, {});
     setenv("GBP_COM4", restarted.port().c_str(), 1);
     EditorState fresh;
     FormCreate(fresh);
     Download(fresh, ui, 4);
-    EXPECT_EQ(fresh.section, state.section);
+    EXPECT_EQ(fresh.document.section, state.document.section);
     EXPECT_EQ(fresh.images, state.images);
     EXPECT_TRUE(ui.boxes().empty());
 }
@@ -126,7 +126,7 @@ Bytes TwoLogos(std::uint8_t first, std::uint8_t second) {
 
 void Hold(EditorState& state, const Bytes& section) {
     FormCreate(state);
-    std::copy(section.begin(), section.end(), state.section.begin());
+    std::copy(section.begin(), section.end(), state.document.section.begin());
     DecodeLogo(state, kStartupSlot);
     DecodeLogo(state, kShutdownSlot);
 }

@@ -67,13 +67,13 @@ std::string WritePatternBmp(const TempFolder& folder, const std::string& name, i
 }
 
 Bytes SectionBytes(const EditorState& state, std::size_t offset, std::size_t length) {
-    return Bytes(state.section.begin() + static_cast<std::ptrdiff_t>(offset),
-                 state.section.begin() + static_cast<std::ptrdiff_t>(offset + length));
+    return Bytes(state.document.section.begin() + static_cast<std::ptrdiff_t>(offset),
+                 state.document.section.begin() + static_cast<std::ptrdiff_t>(offset + length));
 }
 
 void PutSection(EditorState& state, std::size_t offset, const Bytes& bytes) {
     std::copy(bytes.begin(), bytes.end(),
-              state.section.begin() + static_cast<std::ptrdiff_t>(offset));
+              state.document.section.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 // A logo block of its own pattern (not PatternBlock's), so that it cannot be mistaken for a
@@ -90,7 +90,7 @@ Bytes OtherBlock(std::uint8_t width, std::uint8_t height) {
 EditorState EditorShowing(const Bytes& block1, const Bytes& block2) {
     EditorState state = StartedEditor();
     PutSection(state, 0, block1);
-    PutSection(state, BlockOffset(state.section, kShutdownSlot), block2);
+    PutSection(state, BlockOffset(state.document.section, kShutdownSlot), block2);
     DecodeLogo(state, kStartupSlot);
     DecodeLogo(state, kShutdownSlot);
     return state;
@@ -109,7 +109,7 @@ TEST(LoadBmp, LargePictureIsCutToTheFrameAndMovesBlock2) {
     // Right after start slot 2 shows a 96 × 92 logo at offset 3, behind block 1's empty header.
     const Bytes block2 = OtherBlock(96, 92);
     EditorState state = EditorShowing({0, 0, 0}, block2);
-    ASSERT_EQ(BlockOffset(state.section, kShutdownSlot), 3u);
+    ASSERT_EQ(BlockOffset(state.document.section, kShutdownSlot), 3u);
 
     Load(state, kStartupSlot, WritePatternBmp(folder, "big.bmp", 200, 150));
 
@@ -120,11 +120,11 @@ TEST(LoadBmp, LargePictureIsCutToTheFrameAndMovesBlock2) {
     EXPECT_EQ(image1.top, 8);
     EXPECT_TRUE(SamePixels(image1.picture, GreyPattern(96, 92)));
     EXPECT_EQ(SectionBytes(state, 0, 2211), PatternBlock(96, 92));
-    EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 2211);
+    EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 2211);
     EXPECT_EQ(SectionBytes(state, 2211, 2211), block2);
     EXPECT_EQ(state.image(kShutdownSlot).left, 8);
     EXPECT_EQ(state.image(kShutdownSlot).top, 120);
-    EXPECT_EQ(state.sectionLength(), 4422u);
+    EXPECT_EQ(state.document.sectionLength(), 4422u);
     EXPECT_EQ(state.saveBmpEnabled, (std::array<bool, 2>{true, false}));
     EXPECT_EQ(state.loadBmpEnabled, (std::array<bool, 2>{true, true}));
 }
@@ -145,11 +145,11 @@ TEST(LoadBmp, NarrowPictureIsWidenedWithWhiteAndBlock2Follows) {
         EXPECT_EQ(image1.picture.pixel(50, y), kWhite);
         EXPECT_EQ(image1.picture.pixel(51, y), kWhite);
     }
-    EXPECT_EQ(state.slot(kStartupSlot).LogoWidth, 52);
-    EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 393);
+    EXPECT_EQ(state.document.slot(kStartupSlot).LogoWidth, 52);
+    EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 393);
     EXPECT_EQ(SectionBytes(state, 0, 393), PatternBlock(50, 30));
     EXPECT_EQ(SectionBytes(state, 393, 2211), block2);
-    EXPECT_EQ(state.sectionLength(), 2604u);
+    EXPECT_EQ(state.document.sectionLength(), 2604u);
 
     // The saved file is the 52 × 30 picture the slot shows.
     const std::string saved = folder / "saved.bmp";
@@ -170,7 +170,7 @@ TEST(LoadBmp, IntoSlot2LeavesBlock1Alone) {
     EXPECT_EQ(SectionBytes(state, 0, 203),
               Bytes(before.section.begin(), before.section.begin() + 203));
     EXPECT_EQ(state.image(kStartupSlot), before.images[0]);
-    EXPECT_EQ(state.slot(kStartupSlot), before.slots[0]);
+    EXPECT_EQ(state.document.slot(kStartupSlot), before.slots[0]);
     EXPECT_EQ(state.saveBmpEnabled, (std::array<bool, 2>{false, true}));
 }
 
@@ -181,7 +181,7 @@ TEST(LoadBmp, Slot2RightAfterStartLandsAtOffset3) {
     EXPECT_EQ(SectionBytes(state, 0, 3), (Bytes{0, 0, 0}));
     EXPECT_EQ(SectionBytes(state, 3, 7), PatternBlock(8, 2));
     // Slot 1 never decoded: the count runs from byte 0 to the end of block 2.
-    EXPECT_EQ(state.sectionLength(), 10u);
+    EXPECT_EQ(state.document.sectionLength(), 10u);
 }
 
 TEST(LoadBmp, Slot1LeavesBlock2UnwrittenWhileSlot2ShowsNothing) {
@@ -190,7 +190,7 @@ TEST(LoadBmp, Slot1LeavesBlock2UnwrittenWhileSlot2ShowsNothing) {
     Load(state, kStartupSlot, WritePatternBmp(folder, "logo.bmp", 8, 2));
     EXPECT_EQ(SectionBytes(state, 0, 7), PatternBlock(8, 2));
     EXPECT_EQ(SectionBytes(state, 7, 3), (Bytes{0, 0, 0}));
-    EXPECT_EQ(state.slot(kShutdownSlot).BlockSize, 0);
+    EXPECT_EQ(state.document.slot(kShutdownSlot).BlockSize, 0);
 }
 
 TEST(LoadBmp, EmptyBmpFileGivesAnEmptyLogo) {
@@ -207,7 +207,7 @@ TEST(LoadBmp, EmptyBmpFileGivesAnEmptyLogo) {
     EXPECT_EQ(image1.height, 0);
     EXPECT_EQ(image1.left, 8 + 48);
     EXPECT_EQ(image1.top, 8 + 46);
-    EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 3);
+    EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 3);
     EXPECT_TRUE(state.saveBmpEnabled[0]);
 
     // Saved and loaded again it stays empty.

@@ -129,7 +129,7 @@ TEST(SectionFailure, FileOneByteOverTheBufferLeavesTheLoadedSection) {
     const Snapshot before(state);
     EXPECT_EQ(ClickLoadSection(state, folder / "big"), ErrorBox("I/O error 27."));
     ExpectUnchanged(before, state);
-    EXPECT_EQ(state.sectionLength(), 4422u);
+    EXPECT_EQ(state.document.sectionLength(), 4422u);
 }
 
 // Lowers the soft limit of open files and takes every free descriptor below it; restores both.
@@ -193,7 +193,7 @@ TEST(SectionFailure, DiskFullSaveKeepsTheOldFileAndLeavesNoTemporary) {
     const std::string mountPoint = folder / "small";
     std::filesystem::create_directory(mountPoint);
     EditorState state = EditorWithTwoLogos();
-    ASSERT_EQ(state.sectionLength(), 4422u);
+    ASSERT_EQ(state.document.sectionLength(), 4422u);
     const Bytes old(3000, 0x42);
 
     const pid_t child = ::fork();

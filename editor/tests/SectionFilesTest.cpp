@@ -33,11 +33,11 @@ TEST(LoadSection, ExampleBlockDecodesBothSlotsAndLeavesButtonsAndCaptionAlone) {
     EXPECT_EQ(state.image(kStartupSlot).picture.pixels(), pixels);
     EXPECT_EQ(state.image(kStartupSlot).width, 4);
     EXPECT_EQ(state.image(kStartupSlot).height, 2);
-    EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 5);
+    EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 5);
     // Block 2 starts at 5, in the zeros behind the file: an empty 0 × 0 logo.
     EXPECT_EQ(state.image(kShutdownSlot).width, 0);
-    EXPECT_EQ(state.slot(kShutdownSlot).BlockSize, 3);
-    EXPECT_EQ(state.sectionLength(), 8u);
+    EXPECT_EQ(state.document.slot(kShutdownSlot).BlockSize, 3);
+    EXPECT_EQ(state.document.sectionLength(), 8u);
     EXPECT_EQ(state.caption(), WindowTitle);
     EXPECT_EQ(state.saveBmpEnabled, (std::array<bool, 2>{true, false}));
 }
@@ -53,11 +53,11 @@ TEST(LoadSection, FileFillsTheBufferAndShorterFileIsFollowedByZeros) {
     EditorState state = StartedEditor();
 
     EXPECT_TRUE(ClickLoadSection(state, folder / "full").empty());
-    EXPECT_TRUE(std::equal(full.begin(), full.end(), state.section.begin()));
+    EXPECT_TRUE(std::equal(full.begin(), full.end(), state.document.section.begin()));
 
     EXPECT_TRUE(ClickLoadSection(state, folder / "short").empty());
-    EXPECT_EQ(state.section[4], 0xE4);
-    EXPECT_TRUE(AllZeroFrom(state.section, 5));
+    EXPECT_EQ(state.document.section[4], 0xE4);
+    EXPECT_TRUE(AllZeroFrom(state.document.section, 5));
 }
 
 TEST(LoadSection, EmptyFileGivesTwoEmptyLogos) {
@@ -69,13 +69,13 @@ TEST(LoadSection, EmptyFileGivesTwoEmptyLogos) {
 
     EXPECT_TRUE(ClickLoadSection(state, folder / "empty").empty());
 
-    EXPECT_TRUE(AllZeroFrom(state.section, 0));
+    EXPECT_TRUE(AllZeroFrom(state.document.section, 0));
     for (LogoSlot slot : {kStartupSlot, kShutdownSlot}) {
         EXPECT_EQ(state.image(slot).width, 0);
         EXPECT_EQ(state.image(slot).height, 0);
-        EXPECT_EQ(state.slot(slot).BlockSize, 3);
+        EXPECT_EQ(state.document.slot(slot).BlockSize, 3);
     }
-    EXPECT_EQ(state.sectionLength(), 6u);
+    EXPECT_EQ(state.document.sectionLength(), 6u);
     EXPECT_EQ(state.caption(), WindowTitle);
 }
 
@@ -89,13 +89,13 @@ TEST(LoadSection, InvalidFirstHeaderIsReportedOnlyByTheCaptionWhichOutlivesALate
 
     EXPECT_TRUE(ClickLoadSection(state, folder / "invalid").empty());
     EXPECT_EQ(state.caption(), kInvalidFormatCaption);
-    EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 0);
+    EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 0);
     EXPECT_EQ(state.image(kStartupSlot).width, 0);
-    EXPECT_EQ(state.slot(kShutdownSlot).BlockSize, 11);
+    EXPECT_EQ(state.document.slot(kShutdownSlot).BlockSize, 11);
     EXPECT_EQ(state.image(kShutdownSlot).width, 8);
 
     EXPECT_TRUE(ClickLoadSection(state, folder / "valid").empty());
-    EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 5);
+    EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 5);
     EXPECT_EQ(state.caption(), kInvalidFormatCaption);
 }
 
@@ -129,7 +129,7 @@ TEST(SaveSection, TwoFullLogosSaveTheFirst4422BytesUnderTheTypedName) {
 
     EditorState reloaded = StartedEditor();
     EXPECT_TRUE(ClickLoadSection(reloaded, folder / "copy").empty());
-    EXPECT_TRUE(reloaded.slots == state.slots);
+    EXPECT_TRUE(reloaded.document.slots == state.document.slots);
     EXPECT_TRUE(reloaded.images == state.images);
 }
 
@@ -170,8 +170,8 @@ TEST(SaveSection, ShutdownLogoAloneAfterStartIsSavedWithBlockOnesHeader) {
     image.picture = picture;
     image.width = 8;
     image.height = 4;
-    state.slot(kShutdownSlot).LogoWidth = 8;
-    state.slot(kShutdownSlot).LogoHeight = 4;
+    state.document.slot(kShutdownSlot).LogoWidth = 8;
+    state.document.slot(kShutdownSlot).LogoHeight = 4;
     EncodeLogo(state, kShutdownSlot);
 
     EXPECT_TRUE(ClickSaveSection(state, folder / "shutdown.sec").empty());
@@ -179,7 +179,7 @@ TEST(SaveSection, ShutdownLogoAloneAfterStartIsSavedWithBlockOnesHeader) {
     const Bytes saved = ReadBytes(folder / "shutdown.sec");
     ASSERT_EQ(saved.size(), 3u + 3u + 4u * 2u);
     EXPECT_EQ(Prefix(saved, 6), (Bytes{0, 0, 0, 8, 4, 0}));
-    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), state.section.begin()));
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), state.document.section.begin()));
 
     EditorState reloaded = StartedEditor();
     EXPECT_TRUE(ClickLoadSection(reloaded, folder / "shutdown.sec").empty());
@@ -201,7 +201,7 @@ TEST(SaveSection, InvalidFirstBlockStillSavesTheWholeSecondBlock) {
     EXPECT_EQ(ReadBytes(folder / "again.sec"), Prefix(file, 503 + 3 + 15));
     EditorState reloaded = StartedEditor();
     EXPECT_TRUE(ClickLoadSection(reloaded, folder / "again.sec").empty());
-    EXPECT_TRUE(reloaded.slots == state.slots);
+    EXPECT_TRUE(reloaded.document.slots == state.document.slots);
     EXPECT_TRUE(reloaded.images == state.images);
     EXPECT_EQ(reloaded.caption(), kInvalidFormatCaption);
 }

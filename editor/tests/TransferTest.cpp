@@ -82,7 +82,7 @@ protected:
 
     // Puts a decoded section into the editor, as a Download or Load section would.
     void HoldSection(const std::vector<std::uint8_t>& bytes) {
-        std::copy(bytes.begin(), bytes.end(), state.section.begin());
+        std::copy(bytes.begin(), bytes.end(), state.document.section.begin());
         DecodeLogo(state, kStartupSlot);
         DecodeLogo(state, kShutdownSlot);
         events.clear();
@@ -99,18 +99,19 @@ const std::string kTitleCaption = "caption Vantrel 1.1";
 
 TEST_F(TransferTest, DownloadReadsTheEntryAndShowsBothLogos) {
     Fake().entry = TwoLogos();
-    state.section.fill(0xEE);  // a reset must clear what lies past the entry
+    state.document.section.fill(0xEE);  // a reset must clear what lies past the entry
 
     Download(state, ui, 4);
 
     EXPECT_EQ(events, (Events{"caption Initializing GBP mode ...", "InitGBPMode(4)",
                               "caption Reading NVM entry ...", "ReadNVMFile(1, 3, 0)",
                               "caption Closing GBP mode ...", "EndGBPMode()", kTitleCaption}));
-    EXPECT_TRUE(std::equal(Fake().entry.begin(), Fake().entry.end(), state.section.begin()));
-    EXPECT_TRUE(std::all_of(state.section.begin() + 4422, state.section.end(),
+    EXPECT_TRUE(
+        std::equal(Fake().entry.begin(), Fake().entry.end(), state.document.section.begin()));
+    EXPECT_TRUE(std::all_of(state.document.section.begin() + 4422, state.document.section.end(),
                             [](std::uint8_t b) { return b == 0; }));
-    EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 2211);
-    EXPECT_EQ(state.slot(kShutdownSlot).BlockSize, 2211);
+    EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 2211);
+    EXPECT_EQ(state.document.slot(kShutdownSlot).BlockSize, 2211);
     EXPECT_EQ(state.image(kShutdownSlot).picture.pixel(0, 0),
               GreyPalette[3]);  // 0xE4: codes 3, 2, 1, 0
     EXPECT_EQ(state.saveBmpEnabled, (std::array<bool, 2>{true, true}));
@@ -134,11 +135,11 @@ TEST_F(TransferTest, DownloadOfAnEmptyEntryLeavesTwoEmptyLogos) {
 
     Download(state, ui, 4);
 
-    EXPECT_TRUE(std::all_of(state.section.begin(), state.section.end(),
+    EXPECT_TRUE(std::all_of(state.document.section.begin(), state.document.section.end(),
                             [](std::uint8_t b) { return b == 0; }));
-    EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 3);
-    EXPECT_EQ(state.slot(kShutdownSlot).BlockSize, 3);
-    EXPECT_EQ(state.sectionLength(), 6u);
+    EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 3);
+    EXPECT_EQ(state.document.slot(kShutdownSlot).BlockSize, 3);
+    EXPECT_EQ(state.document.sectionLength(), 6u);
     EXPECT_EQ(state.saveBmpEnabled, (std::array<bool, 2>{true, true}));
     EXPECT_TRUE(ui.boxes().empty());
     EXPECT_EQ(events.back(), kTitleCaption);
@@ -157,8 +158,8 @@ TEST_F(TransferTest, DownloadWithAnInvalidFirstHeaderKeepsSlotOneAndDecodesSlotT
     Download(state, ui, 4);
 
     EXPECT_EQ(state.image(kStartupSlot), before);
-    EXPECT_EQ(state.slot(kShutdownSlot).LogoWidth, 8);
-    EXPECT_EQ(state.slot(kShutdownSlot).LogoHeight, 2);
+    EXPECT_EQ(state.document.slot(kShutdownSlot).LogoWidth, 8);
+    EXPECT_EQ(state.document.slot(kShutdownSlot).LogoHeight, 2);
     EXPECT_NE(std::find(events.begin(), events.end(), "caption Invalid format !"), events.end());
     EXPECT_EQ(events.back(), kTitleCaption);
     EXPECT_EQ(state.caption(), WindowTitle);
@@ -187,8 +188,8 @@ TEST_F(TransferTest, FailedInitIsTheOnlyCallAndChangesNothing) {
     Events twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(events, twice);
-    EXPECT_EQ(state.section, before.section);
-    EXPECT_EQ(state.slots, before.slots);
+    EXPECT_EQ(state.document.section, before.document.section);
+    EXPECT_EQ(state.document.slots, before.document.slots);
     EXPECT_EQ(state.images, before.images);
     EXPECT_EQ(state.saveBmpEnabled, before.saveBmpEnabled);
 }
@@ -205,8 +206,8 @@ TEST_F(TransferTest, FailedReadKeepsSectionPicturesAndButtons) {
                               "caption Reading NVM entry ...", "ReadNVMFile(1, 3, 0)",
                               "box Error: Unable to read NVM entry", "caption Closing GBP mode ...",
                               "EndGBPMode()", kTitleCaption}));
-    EXPECT_EQ(state.section, before.section);
-    EXPECT_EQ(state.slots, before.slots);
+    EXPECT_EQ(state.document.section, before.document.section);
+    EXPECT_EQ(state.document.slots, before.document.slots);
     EXPECT_EQ(state.images, before.images);
     EXPECT_EQ(state.saveBmpEnabled, (std::array<bool, 2>{false, false}));
 }
@@ -323,7 +324,7 @@ TEST_P(BackupFailureTest, StopsBeforeTheErase) {
     EXPECT_FALSE(erasing);
     EXPECT_FALSE(result.erased);
     EXPECT_TRUE(result.backupPath.empty());
-    EXPECT_EQ(state.section, before.section);
+    EXPECT_EQ(state.document.section, before.document.section);
     EXPECT_EQ(state.images, before.images);
 }
 
@@ -365,15 +366,15 @@ class InvalidSectionTest : public TransferTest,
 
 TEST_P(InvalidSectionTest, IsRefusedBeforeAnyCall) {
     HoldSection(TwoLogos());
-    state.section[GetParam().at] = GetParam().value;
+    state.document.section[GetParam().at] = GetParam().value;
     const EditorState before = state;
 
     const UploadResult result = Upload(state, ui, 4);
 
     EXPECT_EQ(events, (Events{"box Error: Invalid logo section", kTitleCaption}));
     EXPECT_FALSE(result.erased);
-    EXPECT_EQ(state.section, before.section);
-    EXPECT_EQ(state.slots, before.slots);
+    EXPECT_EQ(state.document.section, before.document.section);
+    EXPECT_EQ(state.document.slots, before.document.slots);
     EXPECT_EQ(state.images, before.images);
 }
 
@@ -398,8 +399,8 @@ TEST_P(UploadFailureTest, ShowsOneBoxClosesAndDecodesAgain) {
     HoldSection(TwoLogos());
     Fake().entry = {5, 6, 7};
     // The slots' records are set again from the section that was sent.
-    state.slot(kStartupSlot).BlockSize = 0;
-    state.slot(kShutdownSlot).LogoWidth = 0;
+    state.document.slot(kStartupSlot).BlockSize = 0;
+    state.document.slot(kShutdownSlot).LogoWidth = 0;
     Fake().clearResult = GetParam().clearResult;
     Fake().writeResult = GetParam().writeResult;
 
@@ -414,8 +415,8 @@ TEST_P(UploadFailureTest, ShowsOneBoxClosesAndDecodesAgain) {
     EXPECT_TRUE(result.erased);
     EXPECT_FALSE(result.written);
     EXPECT_EQ(ReadBytes(result.backupPath), (Bytes{5, 6, 7}));
-    EXPECT_EQ(state.slot(kStartupSlot).BlockSize, 2211);
-    EXPECT_EQ(state.slot(kShutdownSlot).LogoWidth, 96);
+    EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 2211);
+    EXPECT_EQ(state.document.slot(kShutdownSlot).LogoWidth, 96);
 }
 
 INSTANTIATE_TEST_SUITE_P(

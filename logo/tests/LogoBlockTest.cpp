@@ -15,7 +15,7 @@ using testing::PutBlock;
 using testing::PutBytes;
 
 Logo LogoOf(int width, int height, std::vector<GreyCode> codes) {
-    return Logo{width, height, std::move(codes)};
+    return Logo(width, height, codes);
 }
 
 TEST(DecodeBlock, GivesTheGreyCodesOfEachBlock) {
@@ -92,19 +92,22 @@ TEST(EncodeBlock, PutsBlock2BehindBlock1AsItStands) {
     SectionBuffer section{};
     EncodeBlock(section, kShutdownSlot, LogoOf(4, 1, {3, 3, 3, 3}));
     EXPECT_EQ(section[3], 4);  // behind block 1's empty header
-    EncodeBlock(section, kStartupSlot, Logo::filled(52, 30, 0));
+    EncodeBlock(section, kStartupSlot, Logo(52, 30, kBlackCode));
     EncodeBlock(section, kShutdownSlot, LogoOf(4, 1, {3, 3, 3, 3}));
     EXPECT_EQ(BlockOffset(section, kShutdownSlot), 393u);
     EXPECT_EQ(section[393], 4);
     EXPECT_EQ(section[396], 0xFF);
 }
 
-TEST(EncodeBlock, RefusesALogoLargerThanTheFrame) {
+TEST(EncodeBlock, NoLogoLargerThanTheFrameReachesABlock) {
+    // A logo is clamped to 96 × 92 when it is made, so the header written stays valid.
     SectionBuffer section{};
-    for (const Logo& logo : {Logo::filled(97, 1), Logo::filled(4, 93)}) {
-        EXPECT_THROW(EncodeBlock(section, kStartupSlot, logo), Error);
+    for (const Logo& logo : {Logo(97, 1), Logo(4, 93)}) {
+        EncodeBlock(section, kStartupSlot, logo);
+        EXPECT_TRUE(ReadBlockHeader(section, kStartupSlot).valid());
+        EXPECT_LE(section[0], 96);
+        EXPECT_LE(section[1], 92);
     }
-    EXPECT_EQ(section[0], 0);
 }
 
 TEST(LogoBlock, DecodeThenEncodeGivesTheSameBytes) {

@@ -12,7 +12,7 @@ namespace vantrel {
 namespace {
 
 using testing::Drag;
-using testing::Logo;
+using testing::LogoRows;
 using testing::Rows;
 
 constexpr MouseButton kLeft = MouseButton::Left;
@@ -23,15 +23,15 @@ const std::initializer_list<std::string_view> kWhite8x4 = {"33333333", "33333333
 
 // An 8 × 4 canvas drawing black with the left button and dark grey with the right.
 LogoCanvas SmallCanvas(std::initializer_list<std::string_view> rows = kWhite8x4) {
-    LogoCanvas canvas(Logo(rows));
+    LogoCanvas canvas(LogoRows(rows));
     canvas.setGrey(kLeft, kBlackCode);
     canvas.setGrey(kRight, kDarkGreyCode);
     return canvas;
 }
 
 TEST(LogoCanvas, AnEmptySlotOpensAsTheLargestWhiteLogo) {
-    const LogoCanvas canvas{LogoImage()};
-    EXPECT_EQ(canvas.image(), LogoImage(96, 92, kWhiteCode));
+    const LogoCanvas canvas{Logo()};
+    EXPECT_EQ(canvas.image(), Logo(96, 92, kWhiteCode));
     EXPECT_FALSE(canvas.canUndo());
     EXPECT_FALSE(canvas.canRedo());
 }
@@ -180,7 +180,7 @@ TEST(LogoCanvas, WholeLogoActionsAreOneStepEachAndCommitTheSelection) {
     EXPECT_EQ(Rows(canvas.image()), Rows({"01233333", "33333330", "33333333", "33332333"}));
 
     // A floating block goes into the logo before the action acts.
-    canvas.paste(Logo({"00"}), {6, 3});
+    canvas.paste(LogoRows({"00"}), {6, 3});
     canvas.invert();
     EXPECT_FALSE(canvas.selection().has_value());
     EXPECT_EQ(Rows(canvas.image())[3], "00001033");
@@ -206,7 +206,7 @@ TEST(LogoCanvas, ResizeKeepsTheWidthAMultipleOfFourWithinTheLargestLogo) {
     for (const Case& c : cases) {
         LogoCanvas canvas = SmallCanvas({"00000000", "00000000", "00000000", "00000000"});
         canvas.resize(c.width, c.height);
-        const LogoImage& image = canvas.image();
+        const Logo& image = canvas.image();
         EXPECT_EQ(image.width(), c.expectedWidth) << c.width << " x " << c.height;
         EXPECT_EQ(image.height(), c.expectedHeight) << c.width << " x " << c.height;
         for (int y = 0; y < image.height(); ++y) {
@@ -333,12 +333,12 @@ TEST(LogoCanvasSelection, PixelsMovedOffTheLogoAreGoneOnceCommitted) {
 
 TEST(LogoCanvasSelection, CopyCutDeleteAndPaste) {
     LogoCanvas canvas = SelectedBlock();
-    const std::optional<LogoImage> copied = canvas.copySelection();
+    const std::optional<Logo> copied = canvas.copySelection();
     ASSERT_TRUE(copied);
     EXPECT_EQ(Rows(*copied), Rows({"01", "21"}));
     EXPECT_FALSE(canvas.canUndo());
 
-    const std::optional<LogoImage> cut = canvas.cutSelection();
+    const std::optional<Logo> cut = canvas.cutSelection();
     ASSERT_TRUE(cut);
     EXPECT_EQ(*cut, *copied);
     EXPECT_EQ(Rows(canvas.image()), Rows(kWhite8x4));
@@ -365,7 +365,7 @@ TEST(LogoCanvasSelection, CopyCutDeleteAndPaste) {
 
 TEST(LogoCanvasSelection, UndoAndRedoOfAPasteAndTheDrawingThatCommitsIt) {
     LogoCanvas canvas = SmallCanvas();
-    canvas.paste(Logo({"11", "11"}), {0, 0});
+    canvas.paste(LogoRows({"11", "11"}), {0, 0});
     canvas.setTool(Tool::Pencil);
     Drag(canvas, {{7, 3}});
     EXPECT_FALSE(canvas.selection().has_value());
@@ -387,11 +387,11 @@ TEST(LogoCanvasSelection, UndoAndRedoOfAPasteAndTheDrawingThatCommitsIt) {
 
 TEST(LogoCanvasSelection, APastedBlockLargerThanTheLogoIsClipped) {
     LogoCanvas canvas = SmallCanvas();
-    canvas.paste(LogoImage(96, 92, kLightGreyCode), {-10, -10});
-    EXPECT_EQ(canvas.composed(), LogoImage(8, 4, kLightGreyCode));
-    canvas.paste(LogoImage(), {0, 0});  // nothing to paste: no step, no change
+    canvas.paste(Logo(96, 92, kLightGreyCode), {-10, -10});
+    EXPECT_EQ(canvas.composed(), Logo(8, 4, kLightGreyCode));
+    canvas.paste(Logo(), {0, 0});  // nothing to paste: no step, no change
     canvas.commitSelection();
-    EXPECT_EQ(canvas.image(), LogoImage(8, 4, kLightGreyCode));
+    EXPECT_EQ(canvas.image(), Logo(8, 4, kLightGreyCode));
     ASSERT_TRUE(canvas.undo());
     EXPECT_FALSE(canvas.canUndo());
 }

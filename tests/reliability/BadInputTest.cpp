@@ -220,7 +220,7 @@ TEST_P(BadInputTest, IsRefusedWithItsMessageAndChangesNothing) {
     // Two small logos decoded, Save BMP enabled for slot 1 only, a caption of its own.
     EditorState state = testing::StartedEditor();
     const std::uint8_t section[] = {8, 2, 0, 0x1B, 0xE4, 0x00, 0xFF, 4, 3, 0, 0x1B, 0x6C, 0xFF};
-    std::copy(std::begin(section), std::end(section), state.section.begin());
+    std::copy(std::begin(section), std::end(section), state.document.section.begin());
     DecodeLogo(state, kStartupSlot);
     DecodeLogo(state, kShutdownSlot);
     state.saveBmpEnabled = {true, false};

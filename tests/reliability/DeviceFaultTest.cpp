@@ -54,9 +54,9 @@ protected:
         setenv("GBP_COM4", clean.port().c_str(), 1);
         Download(state, ui, 4);
         ASSERT_TRUE(ui.boxes().empty());
-        ASSERT_EQ(state.sectionLength(), 4422u);
+        ASSERT_EQ(state.document.sectionLength(), 4422u);
         // Slot 1 shows something the device does not hold yet.
-        std::fill(state.section.begin() + 3, state.section.begin() + 2211, 0x1B);
+        std::fill(state.document.section.begin() + 3, state.document.section.begin() + 2211, 0x1B);
         DecodeLogo(state, kStartupSlot);
         ui.clear();
     }
@@ -72,7 +72,8 @@ protected:
 
     std::filesystem::path store() const { return folder.path() / "store"; }
     Bytes section() const {
-        return Bytes(state.section.begin(), state.section.begin() + state.sectionLength());
+        return Bytes(state.document.section.begin(),
+                     state.document.section.begin() + state.document.sectionLength());
     }
 
     vantrel::testing::TempFolder folder;
@@ -106,8 +107,8 @@ TEST_P(DeviceFaultTest, FailsWithinTheResendBudgetAndTheNextTransferCompletes) {
     EXPECT_EQ(state.caption(), WindowTitle);
     // GBP mode was left: the library holds no link any more.
     EXPECT_EQ(ReadNVMFile(1, 3, nullptr, 0), GBP_ERROR_PORT);
-    EXPECT_EQ(state.section, before->section);
-    EXPECT_EQ(state.slots, before->slots);
+    EXPECT_EQ(state.document.section, before->document.section);
+    EXPECT_EQ(state.document.slots, before->document.slots);
     EXPECT_EQ(state.images, before->images);
     EXPECT_EQ(state.saveBmpEnabled, before->saveBmpEnabled);
 
@@ -123,8 +124,9 @@ TEST_P(DeviceFaultTest, FailsWithinTheResendBudgetAndTheNextTransferCompletes) {
         EXPECT_EQ(stored, section());
     } else {
         EXPECT_EQ(section(), stored);
-        EXPECT_TRUE(std::all_of(state.section.begin() + static_cast<std::ptrdiff_t>(stored.size()),
-                                state.section.end(), [](std::uint8_t b) { return b == 0; }));
+        EXPECT_TRUE(
+            std::all_of(state.document.section.begin() + static_cast<std::ptrdiff_t>(stored.size()),
+                        state.document.section.end(), [](std::uint8_t b) { return b == 0; }));
     }
 }
 

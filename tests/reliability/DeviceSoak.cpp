@@ -82,8 +82,8 @@ std::size_t Count(const std::string& text, const std::string& what) {
 
 // What the window shows and would send; the caption is checked on its own.
 bool SameSection(const EditorState& a, const EditorState& b) {
-    return a.section == b.section && a.slots == b.slots && a.images == b.images &&
-           a.saveBmpEnabled == b.saveBmpEnabled;
+    return a.document.section == b.document.section && a.document.slots == b.document.slots &&
+           a.images == b.images && a.saveBmpEnabled == b.saveBmpEnabled;
 }
 
 std::size_t Chunks(std::size_t length, std::size_t chunk) {
@@ -114,7 +114,7 @@ public:
         const auto start = Clock::now();
         for (unsigned round = 0; round < m_options.rounds; ++round) {
             download();
-            if (m_state.sectionLength() == 0) {
+            if (m_state.document.sectionLength() == 0) {
                 ++m_uploads["not tried: no section downloaded yet"];
                 continue;
             }
@@ -174,9 +174,10 @@ private:
                  DownloadBudget(device.size(), m_options.maxPayload));
         if (ui.boxes().empty()) {
             const bool exact =
-                std::equal(device.begin(), device.end(), m_state.section.begin()) &&
-                std::all_of(m_state.section.begin() + static_cast<std::ptrdiff_t>(device.size()),
-                            m_state.section.end(), [](std::uint8_t b) { return b == 0; });
+                std::equal(device.begin(), device.end(), m_state.document.section.begin()) &&
+                std::all_of(
+                    m_state.document.section.begin() + static_cast<std::ptrdiff_t>(device.size()),
+                    m_state.document.section.end(), [](std::uint8_t b) { return b == 0; });
             if (!exact) {
                 Fail("a Download took other bytes than the device's entry as good");
             }
@@ -193,12 +194,13 @@ private:
 
     // A new section for every Upload: the pixel bytes of both logos change, the headers stay.
     void changeLogos(unsigned round) {
-        const std::uint32_t length = m_state.sectionLength();
-        const std::uint32_t block2 = BlockOffset(m_state.section, kShutdownSlot);
+        const std::uint32_t length = m_state.document.sectionLength();
+        const std::uint32_t block2 = BlockOffset(m_state.document.section, kShutdownSlot);
         for (std::uint32_t i = 0; i < length; ++i) {
             const bool header = i < kBlockHeaderSize || (i >= block2 && i < block2 + 3u);
             if (!header) {
-                m_state.section[i] = static_cast<std::uint8_t>(m_state.section[i] + round * 7 + 1);
+                m_state.document.section[i] =
+                    static_cast<std::uint8_t>(m_state.document.section[i] + round * 7 + 1);
             }
         }
         DecodeLogo(m_state, kStartupSlot);
@@ -206,8 +208,9 @@ private:
     }
 
     void upload() {
-        const std::uint32_t length = m_state.sectionLength();
-        const Bytes sent(m_state.section.begin(), m_state.section.begin() + length);
+        const std::uint32_t length = m_state.document.sectionLength();
+        const Bytes sent(m_state.document.section.begin(),
+                         m_state.document.section.begin() + length);
         const auto before = std::make_unique<EditorState>(m_state);
         testing::ScriptedUserInterface ui;
         const auto start = Clock::now();

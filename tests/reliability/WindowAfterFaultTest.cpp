@@ -61,7 +61,7 @@ TEST(WindowAfterDeviceFault, SilentDeviceThenAWorkingOne) {
     std::ifstream in(store / "01-03.bin", std::ios::binary);
     const Bytes entry{std::istreambuf_iterator<char>(in), {}};
     ASSERT_EQ(entry.size(), 4422u);
-    EXPECT_TRUE(std::equal(entry.begin(), entry.end(), form.state().section.begin()));
+    EXPECT_TRUE(std::equal(entry.begin(), entry.end(), form.state().document.section.begin()));
     unsetenv("GBP_COM4");
 }
 

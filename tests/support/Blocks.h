@@ -33,7 +33,7 @@ inline void PutBytes(SectionBuffer& section, std::uint32_t offset,
 }
 inline void PutBytes(EditorState& state, std::uint32_t offset,
                      std::initializer_list<std::uint8_t> bytes) {
-    PutBytes(state.section, offset, bytes);
+    PutBytes(state.document.section, offset, bytes);
 }
 
 // A block of width × height whose every pixel byte is `fill`.
@@ -47,7 +47,7 @@ inline void PutBlock(SectionBuffer& section, std::uint32_t offset, std::uint8_t 
 }
 inline void PutBlock(EditorState& state, std::uint32_t offset, std::uint8_t width,
                      std::uint8_t height, std::uint8_t fill, std::uint8_t reserved = 0) {
-    PutBlock(state.section, offset, width, height, fill, reserved);
+    PutBlock(state.document.section, offset, width, height, fill, reserved);
 }
 
 }  // namespace vantrel::testing

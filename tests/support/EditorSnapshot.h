@@ -20,8 +20,8 @@ inline EditorState StartedEditor() {
 
 struct Snapshot {
     explicit Snapshot(const EditorState& state)
-        : section(state.section),
-          slots(state.slots),
+        : section(state.document.section),
+          slots(state.document.slots),
           images(state.images),
           saveBmpEnabled(state.saveBmpEnabled),
           loadBmpEnabled(state.loadBmpEnabled),
@@ -39,8 +39,8 @@ struct Snapshot {
 
 // Field by field, so that a failure names what changed without printing 65,535 bytes.
 inline void ExpectUnchanged(const Snapshot& before, const EditorState& after) {
-    EXPECT_TRUE(before.section == after.section) << "the SectionBuffer changed";
-    EXPECT_TRUE(before.slots == after.slots) << "a SlotState record changed";
+    EXPECT_TRUE(before.section == after.document.section) << "the SectionBuffer changed";
+    EXPECT_TRUE(before.slots == after.document.slots) << "a SlotState record changed";
     EXPECT_TRUE(before.images[0] == after.images[0]) << "Image1 changed";
     EXPECT_TRUE(before.images[1] == after.images[1]) << "Image2 changed";
     EXPECT_EQ(before.saveBmpEnabled, after.saveBmpEnabled);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/Error.h"
-#include "editor/Backup.h"
+#include "document/Backup.h"
 #include "tests/support/TempFolder.h"
 
 namespace vantrel::testing {

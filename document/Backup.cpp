@@ -1,6 +1,6 @@
 // The backup folder of the logo section: where it is, how its files are named, and which of them
 // is the newest.
-#include "editor/Backup.h"
+#include "document/Backup.h"
 
 #ifdef _WIN32
 #include <windows.h>
