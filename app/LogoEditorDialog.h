@@ -10,7 +10,8 @@
 #include <functional>
 #include <optional>
 
-#include "logo/Picture.h"
+#include "app/LogoImages.h"
+#include "logo/Logo.h"
 #include "paint/LogoCanvas.h"
 
 class QAction;
@@ -22,12 +23,6 @@ namespace vantrel::app {
 class LogoCanvasView;
 class LogoPreview;
 class GreySwatch;
-
-// The logo as an RGB32 image in the four GreyPalette colours.
-QImage LogoToImage(const Logo& logo);
-// The top-left kMaxLogoWidth × kMaxLogoHeight of an image, each pixel laid over white (for
-// transparency) and mapped to the nearest grey. A null image gives an empty logo.
-Logo LogoFromImage(const QImage& image);
 
 // Object names, for tests and for styling: the canvas "logoCanvas" (in "canvasScroll"), the
 // 1× preview "logoPreview", the swatches "greySwatch0".."greySwatch3" (grey codes 0..3), the
