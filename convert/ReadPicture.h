@@ -10,16 +10,11 @@
 
 #include "convert/PictureDecoders.h"
 #include "convert/RgbaImage.h"
+#include "logo/Picture.h"
 
 namespace vantrel::convert {
 
 enum class PictureFormat { Png, Jpeg, Gif, Bmp, WebP, Tiff };
-
-// The largest picture converted, in pixels; larger ones are refused before their pixels are
-// allocated.
-inline constexpr std::uint64_t kMaxPicturePixels = 64'000'000;
-// Files longer than this are refused without being read.
-inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{256} << 20;
 
 // The format whose signature starts `bytes`; nothing for any other content.
 std::optional<PictureFormat> DetectPictureFormat(std::span<const std::uint8_t> bytes);

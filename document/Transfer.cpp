@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/Backup.h"
@@ -98,26 +99,6 @@ Result<std::string> BackUpEntry(const Reporter& report) {
     }
 }
 
-// Runs the caller's afterWrite when the erase-and-write step is left, also by an exception.
-class AfterWrite {
-public:
-    explicit AfterWrite(const std::function<void()>& callback) : m_callback(callback) {}
-    ~AfterWrite() {
-        try {
-            if (m_callback) {
-                m_callback();
-            }
-        } catch (...) {
-            // An unwinding must not turn into termination.
-        }
-    }
-    AfterWrite(const AfterWrite&) = delete;
-    AfterWrite& operator=(const AfterWrite&) = delete;
-
-private:
-    const std::function<void()>& m_callback;
-};
-
 }  // namespace
 
 const char* TransferStepText(TransferStep step) {
@@ -198,22 +179,26 @@ UploadResult Upload(Document& document, const DevicePort& port, const UploadOpti
         options.beforeErase(result.backupPath);
     }
     const char* failure = nullptr;
-    {
-        AfterWrite afterWrite(options.afterWrite);
+    // The caller hears of the end of the erase and the write however the step is left.
+    Result<void> step = Attempt([&] {
         report.step(TransferStep::Erasing);
         result.erased = true;
         if (::ClearNVMFile(kLogoSectionNumber, kLogoEntryNumber) != 0) {
             // Writing after a failed erase would append to whatever the entry still holds.
             failure = "Unable to erase NVM entry";
-        } else {
-            report.step(TransferStep::Writing);
-            const std::uint32_t length = document.sectionLength();
-            result.written = ::WriteNVMFile(kLogoSectionNumber, kLogoEntryNumber,
-                                            document.section.data(), length) == 0;
-            result.bytesWritten = result.written ? length : 0;
-            failure = result.written ? nullptr : "Unable to write NVM entry";
+            return;
         }
+        report.step(TransferStep::Writing);
+        const std::uint32_t length = document.sectionLength();
+        result.written = ::WriteNVMFile(kLogoSectionNumber, kLogoEntryNumber,
+                                        document.section.data(), length) == 0;
+        result.bytesWritten = result.written ? length : 0;
+        failure = result.written ? nullptr : "Unable to write NVM entry";
+    });
+    if (options.afterWrite) {
+        options.afterWrite();
     }
+    std::move(step).take();
     if (failure != nullptr) {
         result.failure = report.failDevice(failure);
     }

@@ -1,28 +1,21 @@
 // The window's Download and Upload: each step in the caption, each failure in an "Error" box.
 #include "editor/Transfer.h"
 
+#include <utility>
+
 namespace vantrel {
 namespace {
 
 constexpr const char* kErrorTitle = "Error";
 
-// Returns the caption to WindowTitle when the operation ends, however it ends.
-class TitleOnExit {
-public:
-    explicit TitleOnExit(EditorState& state) : m_state(state) {}
-    ~TitleOnExit() {
-        try {
-            m_state.setCaption(WindowTitle);
-        } catch (...) {
-            // A caption listener that fails must not turn an unwinding into termination.
-        }
-    }
-    TitleOnExit(const TitleOnExit&) = delete;
-    TitleOnExit& operator=(const TitleOnExit&) = delete;
-
-private:
-    EditorState& m_state;
-};
+// Runs `operation`, then returns the caption to WindowTitle however it ended; a failure goes
+// on to the caller's guard once the title is back.
+template <typename Operation>
+void WithTitleAfter(EditorState& state, Operation&& operation) {
+    Result<void> done = Attempt(operation);
+    state.setCaption(WindowTitle);
+    std::move(done).take();
+}
 
 TransferEvents ShownEvents(EditorState& state, UserInterface& ui) {
     TransferEvents events;
@@ -34,21 +27,24 @@ TransferEvents ShownEvents(EditorState& state, UserInterface& ui) {
 }  // namespace
 
 void Download(EditorState& state, UserInterface& ui, const DevicePort& port) {
-    TitleOnExit title(state);
-    const Result<Decoded> decoded = Download(state.document, port, ShownEvents(state, ui));
-    if (decoded) {
-        ShowDecoded(state, *decoded);
-        state.saveBmpEnabled = {true, true};
-    }
+    WithTitleAfter(state, [&] {
+        const Result<Decoded> decoded = Download(state.document, port, ShownEvents(state, ui));
+        if (decoded) {
+            ShowDecoded(state, *decoded);
+            state.saveBmpEnabled = {true, true};
+        }
+    });
 }
 
 UploadResult Upload(EditorState& state, UserInterface& ui, const DevicePort& port,
                     const UploadOptions& options) {
-    TitleOnExit title(state);
-    UploadResult result = Upload(state.document, port, options, ShownEvents(state, ui));
-    if (result.decoded) {
-        ShowDecoded(state, *result.decoded);
-    }
+    UploadResult result;
+    WithTitleAfter(state, [&] {
+        result = Upload(state.document, port, options, ShownEvents(state, ui));
+        if (result.decoded) {
+            ShowDecoded(state, *result.decoded);
+        }
+    });
     return result;
 }
 

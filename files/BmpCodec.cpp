@@ -185,8 +185,8 @@ BmpLayout ReadLayout(std::span<const std::uint8_t> bytes) {
         default:
             Invalid();
     }
-    if (layout.width > kMaxBmpPixels || layout.height > kMaxBmpPixels ||
-        std::uint64_t{layout.width} * layout.height > kMaxBmpPixels) {
+    if (layout.width > kMaxPicturePixels || layout.height > kMaxPicturePixels ||
+        std::uint64_t{layout.width} * layout.height > kMaxPicturePixels) {
         Invalid();
     }
 

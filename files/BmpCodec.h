@@ -13,10 +13,6 @@ namespace vantrel {
 inline constexpr const char* kStreamReadErrorMessage = "Stream read error";
 inline constexpr const char* kInvalidBitmapMessage = "Bitmap image is not valid";
 
-// The largest picture, in pixels, that a BMP file may describe (4096 × 4096); a larger one is
-// refused as not valid before anything is allocated.
-inline constexpr std::uint64_t kMaxBmpPixels = std::uint64_t{1} << 24;
-
 // Decodes a whole BMP file into a bitmap picture, top row first, colours 0x00BBGGRR with any
 // alpha dropped. Reads the 12-byte core header and the 40-, 52-, 56-, 108- and 124-byte info
 // headers; 1, 4, 8, 16, 24 and 32 bits a pixel; RLE4, RLE8 and bit fields; bottom-up and
@@ -25,7 +21,7 @@ inline constexpr std::uint64_t kMaxBmpPixels = std::uint64_t{1} << 24;
 // Throws Error(kStreamReadErrorMessage) when the bytes end before the headers, the palette, the
 // uncompressed pixel rows that the headers announce, or the run-length data's end (an
 // end-of-bitmap escape or a full top row), and Error(kInvalidBitmapMessage) when they
-// are not such a BMP file or describe more than kMaxBmpPixels pixels.
+// are not such a BMP file or describe more than kMaxPicturePixels pixels.
 Picture DecodeBmp(std::span<const std::uint8_t> bytes);
 
 // The picture as an uncompressed BMP file with a 40-byte info header and bottom-up rows padded

@@ -19,9 +19,6 @@ enum class PictureFileKind { Bitmap, Icon, EnhancedMetafile, Metafile };
 inline constexpr const char* kInvalidIconMessage = "Icon image is not valid";
 inline constexpr const char* kInvalidMetafileMessage = "Metafile is not valid";
 
-// Files longer than this are refused as not valid for their kind without being read.
-inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{128} << 20;
-
 // The extension of the file name at the end of `path`, without its dot and spelled as the name
 // spells it; empty for a name without one. Dots in folder names do not count.
 std::string PictureFileExtension(std::string_view path);

@@ -1,6 +1,7 @@
 // A picture as a plain pixel store: a bitmap, or an icon or metafile that has a size only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,12 @@ using Color = std::uint32_t;
 inline constexpr Color kInvalidColor = 0xFFFFFFFF;  // what a point outside a picture reads as
 inline constexpr Color kWhite = 0x00FFFFFF;
 inline constexpr Color kBlack = 0x00000000;
+
+// The largest picture read, in pixels, whatever its format; a larger one is refused before its
+// pixels are allocated.
+inline constexpr std::uint64_t kMaxPicturePixels = 64'000'000;
+// Picture files longer than this are refused without being read.
+inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{128} << 20;
 
 // What a picture holds. Only a bitmap has pixels that can be read and written; an icon or a
 // metafile loaded from a file has a size but no drawing surface.

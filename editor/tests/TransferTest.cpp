@@ -10,9 +10,9 @@
 
 #include "editor/SlotDrawing.h"
 #include "editor/Transfer.h"
-#include "editor/tests/FakeGbp.h"
 #include "logo/LogoBlock.h"
 #include "tests/support/Environment.h"
+#include "tests/support/FakeGbp.h"
 #include "tests/support/ScriptedUserInterface.h"
 #include "tests/support/TempFolder.h"
 

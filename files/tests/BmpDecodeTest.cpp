@@ -364,11 +364,11 @@ std::vector<Fault> Faults() {
         {"negative width", Mutated(base, u32(18, static_cast<std::uint32_t>(-5))), kInvalid},
         {"height of INT_MIN", Mutated(base, u32(22, static_cast<std::uint32_t>(INT_MIN))),
          kInvalid},
-        {"5000 x 5000 run-length",
+        {"9000 x 9000 run-length",
          Mutated(rle,
                  [](Bytes& b) {
-                     testing::SetU32(b, 18, 5000);
-                     testing::SetU32(b, 22, 5000);
+                     testing::SetU32(b, 18, 9000);
+                     testing::SetU32(b, 22, 9000);
                  }),
          kInvalid},
         {"2^31 - 1 wide", Mutated(base, u32(18, 0x7FFFFFFF)), kInvalid},

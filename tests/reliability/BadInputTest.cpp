@@ -289,15 +289,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"BmpOneRowPastThePixelLimit", kPic, "logo.bmp",
                  File(Changed(Bitmap(),
                               [](Bytes& b) {
-                                  SetU32(b, 18, 4096);
-                                  SetU32(b, 22, 4097);
+                                  SetU32(b, 18, 8000);
+                                  SetU32(b, 22, 8001);
                               })),
                  kBadBitmap},
         BadInput{"BmpLargestPictureWithoutItsRows", kPic, "logo.bmp",
                  File(Changed(Bitmap(),
                               [](Bytes& b) {
-                                  SetU32(b, 18, 4096);
-                                  SetU32(b, 22, 4096);
+                                  SetU32(b, 18, 8000);
+                                  SetU32(b, 22, 8000);
                               })),
                  kShort},
         BadInput{"BmpZeroPlanes", kPic, "logo.bmp", File(Changed(Bitmap(), U16At(26, 0))),

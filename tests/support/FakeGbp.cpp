@@ -1,5 +1,5 @@
 // The stand-in's five C functions, linked instead of the device library.
-#include "editor/tests/FakeGbp.h"
+#include "tests/support/FakeGbp.h"
 
 #include <algorithm>
 #include <string>
@@ -49,7 +49,7 @@ int32_t InitGBPModeOnDevice(const char* path) {
 }
 
 const char* GBPLastErrorText(void) {
-    return "";
+    return Fake().lastError.c_str();
 }
 
 int32_t ReadNVMFile(uint8_t section, uint8_t entry, uint8_t* data, uint32_t capacity) {

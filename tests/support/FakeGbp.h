@@ -25,6 +25,8 @@ struct FakeGbp {
     std::function<void()> duringRead;
     // What WriteNVMFile was handed.
     std::vector<std::uint8_t> written;
+    // What GBPLastErrorText answers: the library's account of its last failure.
+    std::string lastError;
 };
 
 // The one stand-in the five functions answer from; reset by each test.
