@@ -192,7 +192,7 @@ DevicePort ParsePort(const CommandLine& line) {
             return DevicePort(static_cast<std::uint8_t>(*choice.port));
         }
         return DevicePort::Device(choice.device);
-    } catch (const gbp::ports::PortsError&) {
+    } catch (const vantrel::Error&) {
         throw UsageError{"unknown port '" + *port + "': use COM1 to COM6 or a device path"};
     }
 }
@@ -332,7 +332,7 @@ int Unpack(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
     for (const auto& [replacement, path] : prepared) {
         if (!session.run([&] {
-                if (replacement->commit()) {
+                if (!replacement->commit()) {
                     throw Error("Cannot create file " + path);
                 }
             })) {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/Error.h"
-#include "files/FileIo.h"
+#include "base/FileIo.h"
 #include "logo/LogoSection.h"
 
 namespace vantrel {
@@ -87,9 +87,9 @@ std::optional<fs::path> NewestBackup(const fs::path& folder) {
 }
 
 bool HoldsExactly(const fs::path& file, std::span<const std::uint8_t> entry) {
-    std::vector<std::uint8_t> bytes;
-    return !ReadWholeFile(file.string(), kSectionBufferSize, bytes) &&
-           std::equal(bytes.begin(), bytes.end(), entry.begin(), entry.end());
+    const Result<std::vector<std::uint8_t>> bytes =
+        ReadWholeFile(file.string(), kSectionBufferSize);
+    return bytes && std::equal(bytes->begin(), bytes->end(), entry.begin(), entry.end());
 }
 
 // mkdir -p with mode 0700 for each folder it makes; folders that exist keep their mode.
@@ -177,7 +177,7 @@ std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> 
     }
     // Two programs backing up in the same second could still pick the same free name; the
     // device link is held by one program at a time, so only uploads to two devices can.
-    if (Taken(path) || !MakeFolders(base) || ReplaceFileContents(path.string(), entry)) {
+    if (Taken(path) || !MakeFolders(base) || !ReplaceFileContents(path.string(), entry)) {
         throw Error("Cannot create file " + path.string());
     }
     return path.string();

@@ -6,31 +6,12 @@
 #include <utility>
 
 #include "base/Error.h"
+#include "base/ScopeGuard.h"
 #include "editor/SlotDrawing.h"
 #include "files/PictureFile.h"
 #include "logo/LogoBlock.h"
 
 namespace vantrel {
-
-namespace {
-
-// Keeps a slot's "Load BMP" disabled while its load runs and enables it again however the load
-// ends.
-class LoadButtonGuard {
-public:
-    LoadButtonGuard(EditorState& state, LogoSlot slot)
-        : m_enabled(state.loadBmpEnabled[SlotIndex(slot)]) {
-        m_enabled = false;
-    }
-    LoadButtonGuard(const LoadButtonGuard&) = delete;
-    LoadButtonGuard& operator=(const LoadButtonGuard&) = delete;
-    ~LoadButtonGuard() { m_enabled = true; }
-
-private:
-    bool& m_enabled;
-};
-
-}  // namespace
 
 void LoadBmp(EditorState& state, LogoSlot slot, const std::string& path) {
     // Read and checked in full before the control changes, so that a failed load leaves the
@@ -39,7 +20,10 @@ void LoadBmp(EditorState& state, LogoSlot slot, const std::string& path) {
 }
 
 void PutPicture(EditorState& state, LogoSlot slot, Picture picture) {
-    LoadButtonGuard guard(state, slot);
+    // The slot's "Load BMP" is disabled while its load runs and enabled again however it ends.
+    bool& loadEnabled = state.loadBmpEnabled[SlotIndex(slot)];
+    loadEnabled = false;
+    const ScopeGuard enableLoad([&loadEnabled] { loadEnabled = true; });
     // Icons and metafiles load but have no pixels to pack; they are refused here rather than by
     // the encoder, which would otherwise meet them after the control and the slot's sizes had
     // already changed.

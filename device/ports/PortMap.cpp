@@ -3,13 +3,16 @@
 
 #include <cstdlib>
 
+#include "PortsPlatform.h"
+
 namespace gbp::ports {
 namespace {
 
+using vantrel::Error;
+
 void CheckPort(int port) {
     if (port < kFirstPort || port > kLastPort) {
-        throw PortsError("there is no port " + std::to_string(port) + "; ports are COM1 to COM6",
-                         std::make_error_code(std::errc::invalid_argument));
+        throw Error("there is no port " + std::to_string(port) + "; ports are COM1 to COM6");
     }
 }
 
@@ -24,7 +27,7 @@ std::optional<PortFile> LoadQuietly(const std::filesystem::path& path,
             warnings->insert(warnings->end(), file.warnings().begin(), file.warnings().end());
         }
         return file;
-    } catch (const PortsError& e) {
+    } catch (const Error& e) {
         if (warnings != nullptr) {
             warnings->push_back(std::string(e.what()) + "; the port file is not used");
         }
@@ -42,23 +45,13 @@ Mapping Map(int port, const std::optional<PortFile>& file) {
             return {port, std::move(*device), Source::PortFile, file->path().string()};
         }
     }
-#ifdef _WIN32
-    return {port, "\\\\.\\" + PortName(port), Source::Default, {}};
-#else
-    return {port, "/dev/ttyS" + std::to_string(port - 1), Source::Default, {}};
-#endif
+    return {port, detail::DefaultDevice(port), Source::Default, {}};
 }
 
 PortFile LoadForChange(const std::filesystem::path& portFile) {
-#ifdef _WIN32
     if (portFile.empty()) {
-        throw PortsError("Windows keeps no port file: COM1 to COM6 are its own ports",
-                         std::make_error_code(std::errc::not_supported));
-    }
-#endif
-    if (portFile.empty()) {
-        throw PortsError("there is no home folder to keep the port file in",
-                         std::make_error_code(std::errc::no_such_file_or_directory));
+        throw Error(detail::NoPortFileReason().value_or(
+            "there is no home folder to keep the port file in"));
     }
     return PortFile::Load(portFile);
 }
@@ -125,19 +118,11 @@ PortChoice ParsePortChoice(std::string_view text) {
     if (text.starts_with('/')) {
         return {std::nullopt, std::string(text)};
     }
-#ifdef _WIN32
-    // A port beyond COM6 or a device by its Windows name: "COM12" or "\\.\COM12".
-    if (text.starts_with("\\\\")) {
-        return {std::nullopt, std::string(text)};
+    if (std::optional<std::string> device = detail::SystemDeviceName(text)) {
+        return {std::nullopt, std::move(*device)};
     }
-    if (text.size() > 3 && (text.starts_with("COM") || text.starts_with("com"))) {
-        return {std::nullopt, "\\\\.\\" + std::string(text)};
-    }
-#endif
-    throw PortsError("'" + std::string(text) +
-                         "' is not a port: give COM1 to COM6 or a device path such as "
-                         "/dev/ttyUSB0",
-                     std::make_error_code(std::errc::invalid_argument));
+    throw Error("'" + std::string(text) +
+                "' is not a port: give COM1 to COM6 or a device path such as /dev/ttyUSB0");
 }
 
 }  // namespace gbp::ports

@@ -108,7 +108,7 @@ TEST_F(PortFileTest, SetRefusesWhatCouldNotBeReadBack) {
     const std::pair<int, std::string> refused[] = {
         {0, "/dev/ttyS0"}, {7, "/dev/ttyS0"}, {4, ""}, {4, "ttyUSB0"}, {4, "/dev/tty\nUSB0"}};
     for (const auto& [port, device] : refused) {
-        EXPECT_THROW(ports.set(port, device), PortsError) << port << " " << device;
+        EXPECT_THROW(ports.set(port, device), vantrel::Error) << port << " " << device;
     }
     EXPECT_EQ(ports.text(), "");
 }
@@ -139,25 +139,25 @@ TEST_F(PortFileTest, FailedSaveLeavesTheOldFile) {
     // A folder in the file's place cannot be renamed over.
     std::filesystem::remove(file());
     std::filesystem::create_directory(file());
-    EXPECT_THROW(ports.save(), PortsError);
+    EXPECT_THROW(ports.save(), vantrel::Error);
     EXPECT_TRUE(std::filesystem::is_directory(file()));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file().parent_path()), {}), 1);
     // No folder can be made below a regular file.
     WriteText(folder.path() / "plain", "x");
     PortFile below = PortFile::Load(folder.path() / "plain" / "gbp" / "ports.conf");
     below.set(1, "/dev/ttyS0");
-    EXPECT_THROW(below.save(), PortsError);
+    EXPECT_THROW(below.save(), vantrel::Error);
 }
 
 TEST_F(PortFileTest, FilesThatAreNotPortFilesAreRefusedOrSkimmed) {
     std::filesystem::create_directories(file().parent_path());
     // Over the size limit: refused whole, so that it is neither read nor rewritten.
     WriteText(file(), "COM1=/dev/ttyS0\n" + std::string(kMaxPortFileBytes, '#'));
-    EXPECT_THROW(PortFile::Load(file()), PortsError);
+    EXPECT_THROW(PortFile::Load(file()), vantrel::Error);
     // A FIFO would block a plain open().
     std::filesystem::remove(file());
     ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
-    EXPECT_THROW(PortFile::Load(file()), PortsError);
+    EXPECT_THROW(PortFile::Load(file()), vantrel::Error);
     std::filesystem::remove(file());
     // Binary content within the limit: every line ignored, the warnings bounded.
     std::string binary;

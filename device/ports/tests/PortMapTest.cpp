@@ -82,7 +82,7 @@ TEST_F(PortMapTest, EnvironmentThenPortFileThenDefault) {
     }
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(SourceName(Source::PortFile), "port file");
-    EXPECT_THROW(MapPort(7, file()), PortsError);
+    EXPECT_THROW(MapPort(7, file()), vantrel::Error);
 }
 
 TEST_F(PortMapTest, UnusablePortFileFallsBackToTheDefaultWithAWarning) {
@@ -133,9 +133,9 @@ TEST_F(PortMapTest, SetStoresAdaptersByTheirStableNameAndUnsetRemovesTheLine) {
               "COM5=/dev/ttyUSB1\n"
               "COM6=/dev/ttyS0\n"
               "COM1=/tmp/gbp-com1\n");
-    EXPECT_THROW(SetPort(4, "ttyUSB0", file(), dev), PortsError);
-    EXPECT_THROW(SetPort(0, "/dev/ttyS0", file(), dev), PortsError);
-    EXPECT_THROW(SetPort(1, "/dev/ttyS0", fs::path()), PortsError);
+    EXPECT_THROW(SetPort(4, "ttyUSB0", file(), dev), vantrel::Error);
+    EXPECT_THROW(SetPort(0, "/dev/ttyS0", file(), dev), vantrel::Error);
+    EXPECT_THROW(SetPort(1, "/dev/ttyS0", fs::path()), vantrel::Error);
 }
 
 TEST(PortFilePath, XdgConfigHomeThenHome) {
@@ -160,7 +160,7 @@ TEST(PortChoice, ComNameOrDevicePath) {
     EXPECT_EQ(path.port, std::nullopt);
     EXPECT_EQ(path.device, "/dev/ttyUSB0");
     for (const char* bad : {"COM7", "ttyUSB0", "4", ""}) {
-        EXPECT_THROW(ParsePortChoice(bad), PortsError) << bad;
+        EXPECT_THROW(ParsePortChoice(bad), vantrel::Error) << bad;
     }
 }
 
