@@ -45,10 +45,10 @@ PendingReplacement::~PendingReplacement() {
 
 Result<void> PendingReplacement::prepare(const std::string& path,
                                          std::span<const std::uint8_t> bytes) {
+    m_path = path;
     if (const std::error_code error = prepareFile(path, bytes)) {
         return FileStepError(error, path);
     }
-    m_path = path;
     return {};
 }
 
@@ -58,6 +58,22 @@ Result<void> PendingReplacement::commit() {
         return FileStepError(error, path);
     }
     return {};
+}
+
+Result<void> PendingReplacement::commitAsNew() {
+    const std::string path = m_path;
+    if (const std::error_code error = commitNewFile()) {
+        return FileStepError(error, path);
+    }
+    return {};
+}
+
+Result<void> CreateFileContents(const std::string& path, std::span<const std::uint8_t> bytes) {
+    PendingReplacement replacement;
+    if (Result<void> prepared = replacement.prepare(path, bytes); !prepared) {
+        return prepared;
+    }
+    return replacement.commitAsNew();
 }
 
 Result<void> ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -63,10 +63,16 @@ public:
     // was. Only once after a prepare() that succeeded.
     [[nodiscard]] Result<void> commit();
 
+    // Gives the prepared file the target's name only while no file has it, replacing nothing:
+    // a taken name (a symbolic link too) fails with EEXIST. Only once after a prepare() that
+    // succeeded.
+    [[nodiscard]] Result<void> commitAsNew();
+
 private:
     // The platform's steps, each returning the failing step's error.
     std::error_code prepareFile(const std::string& path, std::span<const std::uint8_t> bytes);
     std::error_code commitFile();
+    std::error_code commitNewFile();
     std::error_code NameUnnamedFile();
     void discard();
 
@@ -81,6 +87,12 @@ private:
 // failure the old file is as it was and no new file is left behind.
 [[nodiscard]] Result<void> ReplaceFileContents(const std::string& path,
                                                std::span<const std::uint8_t> bytes);
+
+// Writes a new file at `path` holding `bytes`, whole or not at all, and only while no file has
+// that name: a taken name fails with EEXIST and keeps what it names. PendingReplacement's
+// prepare() then commitAsNew().
+[[nodiscard]] Result<void> CreateFileContents(const std::string& path,
+                                              std::span<const std::uint8_t> bytes);
 
 // Whether replacements may use unnamed temporary files where the filesystem has them (the
 // default); false forces the named temporaries of other filesystems, for their tests.

@@ -440,6 +440,31 @@ std::error_code PendingReplacement::commitFile() {
     return error;
 }
 
+std::error_code PendingReplacement::commitNewFile() {
+    if (m_target.empty()) {
+        return SystemError(EINVAL);
+    }
+    std::error_code error;
+    if (m_target != m_path) {
+        error = SystemError(EEXIST);  // a symbolic link holds the name
+    } else if (m_temporary.empty()) {
+        // The unnamed file gets the name itself: linkat() never replaces what is there.
+        const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            error = LastError();
+        }
+    } else if (::link(m_temporary.c_str(), m_target.c_str()) != 0) {
+        error = LastError();
+    }
+    if (!error && m_fd >= 0) {
+        Descriptor unnamed(m_fd);
+        m_fd = -1;
+        error = unnamed.close();
+    }
+    discard();  // the named temporary, which link() left beside the new name
+    return error;
+}
+
 std::error_code PendingReplacement::NameUnnamedFile() {
     const std::size_t slash = m_target.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "./" : m_target.substr(0, slash + 1);

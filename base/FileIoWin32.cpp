@@ -65,6 +65,9 @@ int ErrorNumber(DWORD error) {
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
             return ENOSPC;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
         case ERROR_NOT_ENOUGH_MEMORY:
         case ERROR_OUTOFMEMORY:
             return ENOMEM;
@@ -269,6 +272,21 @@ std::error_code PendingReplacement::commitFile() {
     std::error_code error;
     if (!MoveFileExW(Wide(m_temporary).c_str(), Wide(m_target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = LastError();
+    } else {
+        m_temporary.clear();
+    }
+    discard();
+    return error;
+}
+
+std::error_code PendingReplacement::commitNewFile() {
+    if (m_temporary.empty()) {
+        return SystemError(EINVAL);
+    }
+    std::error_code error;
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
+    if (!MoveFileExW(Wide(m_temporary).c_str(), Wide(m_target).c_str(), MOVEFILE_WRITE_THROUGH)) {
         error = LastError();
     } else {
         m_temporary.clear();

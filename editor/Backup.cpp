@@ -106,7 +106,8 @@ bool Taken(const fs::path& path) {
 std::string StampOf(std::time_t now) {
     std::tm local{};
     char text[kStampLength + 1] = {};
-    if (!detail::LocalTime(now, local) || std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local) != kStampLength) {
+    if (!detail::LocalTime(now, local) ||
+        std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local) != kStampLength) {
         return "00000000-000000";
     }
     return text;
@@ -125,16 +126,31 @@ std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> 
         return newest->string();
     }
     const std::string stem = std::string(kPrefix) + StampOf(now);
-    fs::path path = base / (stem + std::string(kSuffix));
-    for (unsigned number = 2; Taken(path) && number <= kMostPerSecond; ++number) {
-        path = base / (stem + "-" + std::to_string(number) + std::string(kSuffix));
-    }
-    // Two programs backing up in the same second could still pick the same free name; the
-    // device link is held by one program at a time, so only uploads to two devices can.
-    if (Taken(path) || !MakeFolders(base) || !ReplaceFileContents(path.string(), entry)) {
+    const auto named = [&](unsigned number) {
+        return base / (number == 1 ? stem + std::string(kSuffix)
+                                   : stem + "-" + std::to_string(number) + std::string(kSuffix));
+    };
+    fs::path path = named(1);
+    if (!MakeFolders(base)) {
         throw Error("Cannot create file " + path.string());
     }
-    return path.string();
+    // The file is created only under a free name, never over one: backups of several uploads in
+    // the same second each take the next number.
+    for (unsigned number = 1; number <= kMostPerSecond; ++number) {
+        path = named(number);
+        if (Taken(path)) {
+            continue;
+        }
+        const Result<void> created = CreateFileContents(path.string(), entry);
+        if (created) {
+            return path.string();
+        }
+        if (created.error().cause() != SystemError(EEXIST)) {
+            throw Error(ErrorKind::Io, "Cannot create file " + path.string(), {},
+                        created.error().cause());
+        }
+    }
+    throw Error("Cannot create file " + path.string());
 }
 
 }  // namespace vantrel

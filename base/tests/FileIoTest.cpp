@@ -138,6 +138,29 @@ TEST(PendingReplacement, ChangesNothingUntilCommittedAndLeavesNothingWhenDropped
     }
 }
 
+TEST(CreateFileContents, WritesOnlyUnderAFreeNameAndNeverReplaces) {
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+        const TemporaryKind kind(unnamed);
+        TempFolder folder;
+        const std::string taken = folder.write("taken.sec", Bytes{1});
+        const std::string target = folder.write("target.sec", Bytes{2});
+        fs::create_symlink(target, folder / "link.sec");
+        fs::create_symlink(folder / "nowhere.sec", folder / "dangling.sec");
+        for (const char* name : {"taken.sec", "link.sec", "dangling.sec"}) {
+            EXPECT_EQ(CauseOf(CreateFileContents(folder / name, Bytes(100, 9))),
+                      SystemError(EEXIST))
+                << name;
+        }
+        EXPECT_EQ(ReadBytes(taken), Bytes{1});
+        EXPECT_EQ(ReadBytes(target), Bytes{2});
+        ASSERT_TRUE(CreateFileContents(folder / "new.sec", Bytes(100, 9)));
+        EXPECT_EQ(ReadBytes(folder / "new.sec"), Bytes(100, 9));
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"dangling.sec", "link.sec", "new.sec",
+                                                              "taken.sec", "target.sec"}));
+    }
+}
+
 // A child saves over and over until it is killed at some moment of a save; whatever that
 // moment, the folder then holds the saved file alone, whole.
 TEST(ReplaceFileContents, SaveKilledBySignalLeavesNoTemporary) {
