@@ -2,8 +2,10 @@
 #include "PortMap.h"
 
 #include <cstdlib>
+#include <functional>
 
 #include "PortsPlatform.h"
+#include "base/FileLock.h"
 
 namespace gbp::ports {
 namespace {
@@ -48,12 +50,49 @@ Mapping Map(int port, const std::optional<PortFile>& file) {
     return {port, detail::DefaultDevice(port), Source::Default, {}};
 }
 
-PortFile LoadForChange(const std::filesystem::path& portFile) {
+// The port file's lock, a hidden file beside it, which every change holds from its read to its
+// replacement, so that changes made at once (two `ports set`, the window's port menu) all land.
+// Nothing where the folder is read-only: no one can change the file there.
+std::optional<vantrel::FileLock> LockPortFile(const std::filesystem::path& portFile) {
+    const std::filesystem::path folder = portFile.parent_path();
+    std::error_code error;
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, error);
+    }
+    if (error) {
+        throw Error(vantrel::ErrorKind::Io,
+                    "cannot create the folder " + folder.string() + ": " + error.message(), {},
+                    error);
+    }
+    const std::filesystem::path lock = folder / ("." + portFile.filename().string() + ".lock");
+    vantrel::Result<vantrel::FileLock> held = vantrel::FileLock::Acquire(lock.string());
+    if (held) {
+        return std::move(held).value();
+    }
+    const std::error_code cause = held.error().cause();
+    if (cause == std::errc::permission_denied || cause == std::errc::read_only_file_system ||
+        cause == std::errc::operation_not_permitted) {
+        return std::nullopt;
+    }
+    throw Error(vantrel::ErrorKind::Io, "cannot lock " + lock.string() + ": " + cause.message(), {},
+                cause);
+}
+
+// Loads the port file, changes it with `change` and saves it when `change` says so, all under
+// the port file's lock. Returns what `change` did.
+bool ChangePortFile(const std::filesystem::path& portFile,
+                    const std::function<bool(PortFile&)>& change) {
     if (portFile.empty()) {
         throw Error(detail::NoPortFileReason().value_or(
             "there is no home folder to keep the port file in"));
     }
-    return PortFile::Load(portFile);
+    const std::optional<vantrel::FileLock> lock = LockPortFile(portFile);
+    PortFile file = PortFile::Load(portFile);
+    if (!change(file)) {
+        return false;
+    }
+    file.save();
+    return true;
 }
 
 }  // namespace
@@ -95,20 +134,16 @@ std::string SetPort(int port, const std::string& device, const std::filesystem::
     if (device.starts_with("/dev/ttyUSB") || device.starts_with("/dev/ttyACM")) {
         stored = StableLink(device, devRoot).value_or(device);
     }
-    PortFile file = LoadForChange(portFile);
-    file.set(port, stored);
-    file.save();
+    ChangePortFile(portFile, [&](PortFile& file) {
+        file.set(port, stored);
+        return true;
+    });
     return stored;
 }
 
 bool UnsetPort(int port, const std::filesystem::path& portFile) {
     CheckPort(port);
-    PortFile file = LoadForChange(portFile);
-    if (!file.unset(port)) {
-        return false;
-    }
-    file.save();
-    return true;
+    return ChangePortFile(portFile, [port](PortFile& file) { return file.unset(port); });
 }
 
 PortChoice ParsePortChoice(std::string_view text) {
