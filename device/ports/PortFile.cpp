@@ -61,6 +61,10 @@ std::string DeviceProblem(std::string_view device) {
     if (device.front() != '/') {
         return "names " + Quoted(device) + ", which is not an absolute path";
     }
+    // Reading trims blanks around a device, so the file cannot keep one at its end.
+    if (device.back() == ' ') {
+        return "names a device that ends in a blank, which the port file cannot keep";
+    }
     return {};
 }
 
@@ -240,6 +244,11 @@ void PortFile::save() const {
                     error);
     }
     const std::string content = text();
+    // Load() refuses a larger file whole, with every setting in it.
+    if (content.size() > kMaxPortFileBytes) {
+        throw Error("cannot write " + m_path.string() + ": it would be larger than " +
+                    std::to_string(kMaxPortFileBytes / 1024) + " KiB, which is no port file");
+    }
     const std::vector<std::uint8_t> bytes(content.begin(), content.end());
     if (const vantrel::Result<void> written = vantrel::ReplaceFileContents(m_path.string(), bytes);
         !written) {

@@ -43,7 +43,8 @@ public:
     std::optional<std::string> device(int port) const;
     // Names `device` for COMn: replaces the port's first line in place and drops its later
     // (ignored) ones, or appends a line. Throws vantrel::Error for a port outside 1 to 6 or a
-    // device that is not an absolute path of printable characters.
+    // device that is not an absolute path of printable characters or that ends in a blank (which
+    // reading would trim).
     void set(int port, const std::string& device);
     // Drops every line for COMn, ignored later ones too; false when none set it.
     bool unset(int port);
@@ -51,8 +52,9 @@ public:
     // Replaces the file with text() as section files are replaced (base/FileIo.h): a temporary
     // file in the same folder, flushed to disk, renamed over the old one (through a symlink to
     // its target), never left behind; a write-protected file is refused. Creates the folder when
-    // it is missing. Throws vantrel::Error (a file step's cause() the system's error); the old
-    // file is then unchanged.
+    // it is missing. A text() larger than kMaxPortFileBytes, which Load() would refuse, is not
+    // written. Throws vantrel::Error (a file step's cause() the system's error); the old file is
+    // then unchanged.
     void save() const;
 
     // The file's content as save() writes it.
