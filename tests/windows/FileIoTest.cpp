@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "base/FileIo.h"
+#include "base/FileLock.h"
 #include "tests/support/FileSteps.h"
 #include "tests/support/TempFolder.h"
 
@@ -96,6 +97,27 @@ TEST(FileIo, RefusesWhatIsNoFileWithTheUsersMessage) {
     }
     EXPECT_TRUE(fs::is_directory(folder.path() / "folder"));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"folder"});
+}
+
+TEST(FileIo, CreatesOnlyUnderAFreeNameAndNeverReplaces) {
+    TempFolder folder;
+    const std::string taken = folder.write("taken.sec", Bytes{1});
+    EXPECT_EQ(CauseOf(CreateFileContents(taken, Bytes{2})), SystemError(EEXIST));
+    EXPECT_EQ(Read(taken), Bytes{1});
+    ASSERT_TRUE(CreateFileContents(folder / "new.sec", Bytes{3, 4}));
+    EXPECT_EQ(Read(folder / "new.sec"), (Bytes{3, 4}));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"new.sec", "taken.sec"}));
+}
+
+TEST(FileIo, FileLockIsFreeAgainOnceDropped) {
+    TempFolder folder;
+    const std::string lock = folder / "ports.lock";
+    {
+        const Result<FileLock> first = FileLock::Acquire(lock);
+        ASSERT_TRUE(first);
+    }
+    // A second lock would wait for ever were the first still held.
+    EXPECT_TRUE(FileLock::Acquire(lock));
 }
 
 TEST(FileIo, RefusesAFileLargerThanTheLimitBeforeReadingIt) {
