@@ -54,13 +54,7 @@ std::unique_ptr<QMenu> TForm1::portMenu() {
                            (!current.empty() && here == current));
         const std::string device = port.device;
         connect(action, &QAction::triggered, this, [this, com, device, portFile] {
-            runHandler([&] {
-                try {
-                    gbp::ports::SetPort(com, device, portFile, m_systemRoots.dev);
-                } catch (const gbp::ports::PortsError& error) {
-                    throw vantrel::Error(error.what());
-                }
-            });
+            runHandler([&] { gbp::ports::SetPort(com, device, portFile, m_systemRoots.dev); });
         });
     }
     if (ports.empty()) {

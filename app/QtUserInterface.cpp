@@ -121,21 +121,44 @@ void AddPreview(QFileDialog& dialog) {
         });
 }
 
-// Puts the folder of Upload's backups among the side bar's places, after Qt's own, so that a
-// backup can be found and loaded; a backup goes back to the device with Load section, Upload.
-// Qt shows a place only once its folder exists.
-void AddBackupPlace(QFileDialog& dialog) {
-    const std::string folder = BackupFolder();
-    if (folder.empty()) {
-        return;
+// A file dialog whose side bar may show a place of Vantrel's own. Qt's destructor keeps the side
+// bar's places in QtProject.conf, which every Qt program of the user shares: the place leaves the
+// side bar first.
+class SectionFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    SectionFileDialog(const SectionFileDialog&) = delete;
+    SectionFileDialog& operator=(const SectionFileDialog&) = delete;
+    ~SectionFileDialog() override {
+        if (!m_ownPlaces.isEmpty()) {
+            QList<QUrl> places = sidebarUrls();
+            for (const QUrl& own : m_ownPlaces) {
+                places.removeAll(own);
+            }
+            setSidebarUrls(places);
+        }
     }
-    QList<QUrl> places = dialog.sidebarUrls();
-    const QUrl backups = QUrl::fromLocalFile(QFile::decodeName(folder.c_str()));
-    if (!places.contains(backups)) {
-        places.append(backups);
-        dialog.setSidebarUrls(places);
+
+    // Puts the folder of Upload's backups among the side bar's places, after Qt's own, so that a
+    // backup can be found and loaded; a backup goes back to the device with Load section, Upload.
+    // Qt shows a place only once its folder exists.
+    void addBackupPlace() {
+        const std::string folder = BackupFolder();
+        if (folder.empty()) {
+            return;
+        }
+        QList<QUrl> places = sidebarUrls();
+        const QUrl backups = QUrl::fromLocalFile(QFile::decodeName(folder.c_str()));
+        if (!places.contains(backups)) {
+            places.append(backups);
+            setSidebarUrls(places);
+            m_ownPlaces.append(backups);
+        }
     }
-}
+
+private:
+    QList<QUrl> m_ownPlaces;  // the places this dialog added, not ones the user keeps
+};
 
 }  // namespace
 
@@ -159,7 +182,9 @@ QFileDialog& QtUserInterface::fileDialog(FileDialog dialog) {
         return *slot;
     }
     const DialogDesign& design = Design(dialog);
-    slot = new QFileDialog(m_window, QString::fromUtf8(design.title));
+    const bool sections = dialog == FileDialog::opensec || dialog == FileDialog::savesec;
+    slot = sections ? new SectionFileDialog(m_window, QString::fromUtf8(design.title))
+                    : new QFileDialog(m_window, QString::fromUtf8(design.title));
     slot->setOption(QFileDialog::DontUseNativeDialog);
     slot->setOption(QFileDialog::HideNameFilterDetails);
     slot->setAcceptMode(design.acceptMode);
@@ -177,8 +202,8 @@ QFileDialog& QtUserInterface::fileDialog(FileDialog dialog) {
     if (design.preview) {
         AddPreview(*slot);
     }
-    if (dialog == FileDialog::opensec || dialog == FileDialog::savesec) {
-        AddBackupPlace(*slot);
+    if (sections) {
+        static_cast<SectionFileDialog*>(slot)->addBackupPlace();
     }
     return *slot;
 }
@@ -187,7 +212,7 @@ std::optional<std::string> QtUserInterface::execute(FileDialog dialog) {
     QFileDialog& fileDialog = this->fileDialog(dialog);
     if (dialog == FileDialog::opensec || dialog == FileDialog::savesec) {
         // The first Upload of a run may have made the folder since the dialog was built.
-        AddBackupPlace(fileDialog);
+        static_cast<SectionFileDialog&>(fileDialog).addBackupPlace();
     }
     Remembered& remembered = m_remembered[Index(dialog)];
     // Restored by position: a shown entry such as "Section 01-03 (Logos)" ends in parentheses

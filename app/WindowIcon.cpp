@@ -4,6 +4,9 @@
 #include <QPixmap>
 #include <algorithm>
 #include <cstdint>
+#include <span>
+
+#include "base/LittleEndian.h"
 
 namespace vantrel::app {
 
@@ -14,13 +17,17 @@ constexpr qsizetype kEntrySize = 16;
 constexpr qsizetype kInfoHeaderSize = 40;
 constexpr int kMaxSide = 256;
 
+std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())};
+}
+
 std::uint32_t U16(const QByteArray& bytes, qsizetype at) {
-    return static_cast<std::uint8_t>(bytes[at]) |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 1])) << 8;
+    return ReadLe16(Bytes(bytes), static_cast<std::size_t>(at));
 }
 
 std::uint32_t U32(const QByteArray& bytes, qsizetype at) {
-    return U16(bytes, at) | U16(bytes, at + 2) << 16;
+    return ReadLe32(Bytes(bytes), static_cast<std::size_t>(at));
 }
 
 qsizetype Stride(int width, int bits) {

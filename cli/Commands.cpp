@@ -188,7 +188,7 @@ DevicePort ParsePort(const CommandLine& line) {
             return DevicePort(static_cast<std::uint8_t>(*choice.port));
         }
         return DevicePort::Device(choice.device);
-    } catch (const gbp::ports::PortsError&) {
+    } catch (const Error&) {
         throw UsageError("unknown port '" + *port + "': use COM1 to COM6 or a device path");
     }
 }
@@ -356,7 +356,7 @@ int Unpack(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
     for (const auto& [replacement, path] : prepared) {
         if (!session.check(Attempt([&] {
-                if (replacement->commit()) {
+                if (!replacement->commit()) {
                     throw Error("Cannot create file " + path);
                 }
             }))) {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "base/FileIo.h"
 #include "convert/ConvertToLogo.h"
 #include "convert/ReadPicture.h"
 #include "files/BmpCodec.h"
-#include "files/FileIo.h"
 
 namespace vantrel::cli {
 
@@ -153,9 +153,8 @@ int RunConvertCommand(std::span<const std::string> args, std::ostream& err) {
             convert::ReadPictureFile(convert::LinkedPictureDecoders, line.picture);
         const std::vector<std::uint8_t> bmp =
             EncodeBmp(convert::ConvertToLogo(picture, line.options));
-        if (const std::error_code error = ReplaceFileContents(line.output, bmp)) {
-            throw Error("Cannot write " + line.output + ": " +
-                        IoErrorMessageFor(error, line.output));
+        if (const Result<void> written = ReplaceFileContents(line.output, bmp); !written) {
+            throw Error("Cannot write " + line.output + ": " + written.error().what());
         }
     } catch (const Error& error) {
         err << "vantrel-cli: " << error.what() << '\n';

@@ -102,7 +102,7 @@ int RunPortsCommand(std::span<const std::string> args, std::ostream& out, std::o
         } else {
             out << gbp::ports::PortName(*port) << " was not set in " << file.string() << '\n';
         }
-    } catch (const gbp::ports::PortsError& error) {
+    } catch (const vantrel::Error& error) {
         err << "vantrel-cli: " << error.what() << '\n';
         return kFailed;
     }

@@ -26,10 +26,19 @@ public:
 private:
     bool m_active = false;
     int m_received = 0;
-#ifndef _WIN32
-    sigset_t m_previous{};
-#endif
+    int m_heldBefore = 0;  // the system's record of what was held already at begin()
 };
+
+namespace detail {
+
+// Starts holding the stop signals back; `heldBefore` records what ReleaseStops() must leave
+// held. False when they cannot be held.
+bool HoldStops(int& heldBefore);
+// Takes back every stop that arrived while held and stops holding them; returns the first
+// (SIGTERM before SIGINT before SIGHUP), or 0.
+int ReleaseStops(int heldBefore);
+
+}  // namespace detail
 
 // "SIGINT", "SIGTERM" or "SIGHUP".
 const char* StopSignalName(int signal);

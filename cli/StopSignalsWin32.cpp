@@ -24,28 +24,19 @@ BOOL WINAPI HoldStop(DWORD event) {
 
 }  // namespace
 
-StopSignalDeferral::~StopSignalDeferral() {
-    end();
-}
+namespace detail {
 
-void StopSignalDeferral::begin() {
-    if (m_active) {
-        return;
-    }
+bool HoldStops(int&) {
     g_received = 0;
-    m_active = ::SetConsoleCtrlHandler(HoldStop, TRUE) != 0;
+    return ::SetConsoleCtrlHandler(HoldStop, TRUE) != 0;
 }
 
-void StopSignalDeferral::end() {
-    if (!m_active) {
-        return;
-    }
-    m_active = false;
+int ReleaseStops(int) {
     ::SetConsoleCtrlHandler(HoldStop, FALSE);
-    if (m_received == 0) {
-        m_received = g_received.exchange(0);
-    }
+    return g_received.exchange(0);
 }
+
+}  // namespace detail
 
 const char* StopSignalName(int signal) {
     return signal == SIGINT ? "Ctrl+C" : signal == SIGTERM ? "a stop request" : "a signal";

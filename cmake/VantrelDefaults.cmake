@@ -24,9 +24,10 @@ function(vantrel_target_defaults target)
 endfunction()
 
 # vantrel_add_test(NAME SOURCES... LIBS...): one GoogleTest executable, its tests listed in CTest.
+# Each runs in a home folder of its own (tests/support/PrivateHome.cpp), never the user's.
 function(vantrel_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/PrivateHome.cpp)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     vantrel_target_defaults(${name})
     # -Wsign-conversion and GoogleTest's macros do not mix well in test code.

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "base/FileIo.h"
+#include "base/LittleEndian.h"
 #include "convert/Decoders.h"
 #include "files/BmpCodec.h"
-#include "files/FileIo.h"
 
 namespace vantrel::convert {
 
@@ -24,11 +25,7 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view signature,
 }
 
 std::uint32_t Le(std::span<const std::uint8_t> bytes, std::size_t at, int size) {
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) {
-        value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
-    }
-    return value;
+    return size == 2 ? ReadLe16(bytes, at) : ReadLe32(bytes, at);
 }
 
 }  // namespace
@@ -100,13 +97,14 @@ RgbaImage ReadPicture(PictureDecoderSource decoders, std::span<const std::uint8_
 }
 
 RgbaImage ReadPictureFile(PictureDecoderSource decoders, const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    if (const std::error_code error = ReadWholeFile(path, kMaxPictureFileBytes, bytes)) {
-        const std::string reason = error == SystemError(EFBIG) ? "the file is larger than 256 MiB"
-                                                               : IoErrorMessageFor(error, path);
+    const Result<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, kMaxPictureFileBytes);
+    if (!bytes) {
+        const std::string reason = bytes.error().cause() == SystemError(EFBIG)
+                                       ? "the file is larger than 256 MiB"
+                                       : bytes.error().what();
         throw Error("Cannot read " + path + ": " + reason);
     }
-    return ReadPicture(decoders, bytes);
+    return ReadPicture(decoders, *bytes);
 }
 
 namespace detail {

@@ -2,24 +2,15 @@
 // is the newest.
 #include "document/Backup.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "base/Error.h"
-#include "files/FileIo.h"
+#include "base/FileIo.h"
+#include "document/BackupPlatform.h"
 #include "logo/LogoSection.h"
 
 namespace vantrel {
@@ -87,9 +78,9 @@ std::optional<fs::path> NewestBackup(const fs::path& folder) {
 }
 
 bool HoldsExactly(const fs::path& file, std::span<const std::uint8_t> entry) {
-    std::vector<std::uint8_t> bytes;
-    return !ReadWholeFile(file.string(), kSectionBufferSize, bytes) &&
-           std::equal(bytes.begin(), bytes.end(), entry.begin(), entry.end());
+    const Result<std::vector<std::uint8_t>> bytes =
+        ReadWholeFile(file.string(), kSectionBufferSize);
+    return bytes && std::equal(bytes->begin(), bytes->end(), entry.begin(), entry.end());
 }
 
 // mkdir -p with mode 0700 for each folder it makes; folders that exist keep their mode.
@@ -102,13 +93,7 @@ bool MakeFolders(const fs::path& folder) {
     if (!parent.empty() && parent != folder && !MakeFolders(parent)) {
         return false;
     }
-#ifdef _WIN32
-    // A folder below the user's profile is the user's alone already.
-    return fs::create_directory(folder, error) || fs::is_directory(folder, error);
-#else
-    return ::mkdir(folder.c_str(), S_IRWXU) == 0 ||
-           (errno == EEXIST && fs::is_directory(folder, error));
-#endif
+    return detail::MakeUserFolder(folder) || fs::is_directory(folder, error);
 }
 
 // A name that is there, or whose presence cannot be told: either way not one to write to.
@@ -121,44 +106,14 @@ bool Taken(const fs::path& path) {
 std::string StampOf(std::time_t now) {
     std::tm local{};
     char text[kStampLength + 1] = {};
-#ifdef _WIN32
-    const bool converted = ::localtime_s(&local, &now) == 0;
-#else
-    const bool converted = ::localtime_r(&now, &local) != nullptr;
-#endif
-    if (!converted || std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local) != kStampLength) {
+    if (!detail::LocalTime(now, local) ||
+        std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local) != kStampLength) {
         return "00000000-000000";
     }
     return text;
 }
 
 }  // namespace
-
-std::string BackupFolder() {
-#ifdef _WIN32
-    // The user's local application data, as Windows programs keep theirs.
-    const char* appData = std::getenv("LOCALAPPDATA");
-    if (appData == nullptr || appData[0] == '\0') {
-        return {};
-    }
-    return (fs::path(appData) / "vantrel" / "backups").string();
-#else
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    // Relative values are to be ignored, as the XDG base directory rules say.
-    if (dataHome != nullptr && dataHome[0] == '/') {
-        return (fs::path(dataHome) / "vantrel" / "backups").string();
-    }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') {
-        const passwd* user = ::getpwuid(::getuid());
-        home = user != nullptr ? user->pw_dir : nullptr;
-    }
-    if (home == nullptr || home[0] == '\0') {
-        return {};
-    }
-    return (fs::path(home) / ".local" / "share" / "vantrel" / "backups").string();
-#endif
-}
 
 std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> entry,
                        std::time_t now) {
@@ -171,16 +126,31 @@ std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> 
         return newest->string();
     }
     const std::string stem = std::string(kPrefix) + StampOf(now);
-    fs::path path = base / (stem + std::string(kSuffix));
-    for (unsigned number = 2; Taken(path) && number <= kMostPerSecond; ++number) {
-        path = base / (stem + "-" + std::to_string(number) + std::string(kSuffix));
-    }
-    // Two programs backing up in the same second could still pick the same free name; the
-    // device link is held by one program at a time, so only uploads to two devices can.
-    if (Taken(path) || !MakeFolders(base) || ReplaceFileContents(path.string(), entry)) {
+    const auto named = [&](unsigned number) {
+        return base / (number == 1 ? stem + std::string(kSuffix)
+                                   : stem + "-" + std::to_string(number) + std::string(kSuffix));
+    };
+    fs::path path = named(1);
+    if (!MakeFolders(base)) {
         throw Error("Cannot create file " + path.string());
     }
-    return path.string();
+    // The file is created only under a free name, never over one: backups of several uploads in
+    // the same second each take the next number.
+    for (unsigned number = 1; number <= kMostPerSecond; ++number) {
+        path = named(number);
+        if (Taken(path)) {
+            continue;
+        }
+        const Result<void> created = CreateFileContents(path.string(), entry);
+        if (created) {
+            return path.string();
+        }
+        if (created.error().cause() != SystemError(EEXIST)) {
+            throw Error(ErrorKind::Io, "Cannot create file " + path.string(), {},
+                        created.error().cause());
+        }
+    }
+    throw Error("Cannot create file " + path.string());
 }
 
 }  // namespace vantrel

@@ -15,8 +15,9 @@ std::string BackupFolder();
 
 // Keeps `entry` (at least one byte) as a section file in `folder`, creating the folder and its
 // missing parents with mode 0700. The file is named 01-03-YYYYMMDD-HHMMSS.sec after `now` in
-// local time, with -2, -3 ... before ".sec" when the name is taken, and written atomically
-// (ReplaceFileContents). When the newest backup in the folder already holds exactly these bytes
+// local time, with -2, -3 ... before ".sec" when the name is taken, and written whole under a
+// free name without replacing any file (CreateFileContents), so that programs backing up at once
+// each keep their own. When the newest backup in the folder already holds exactly these bytes
 // no file is written and its path is returned. Returns the path of the file holding `entry`;
 // throws Error("Cannot create file PATH") when it cannot be kept.
 std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> entry,

@@ -2,30 +2,11 @@
 #include "editor/PictureFiles.h"
 
 #include "base/Error.h"
+#include "base/ScopeGuard.h"
 #include "files/PictureFile.h"
 #include "logo/LogoBlock.h"
 
 namespace vantrel {
-
-namespace {
-
-// Keeps a slot's "Load BMP" disabled while its load runs and enables it again however the load
-// ends.
-class LoadButtonGuard {
-public:
-    LoadButtonGuard(EditorState& state, LogoSlot slot)
-        : m_enabled(state.loadBmpEnabled[SlotIndex(slot)]) {
-        m_enabled = false;
-    }
-    LoadButtonGuard(const LoadButtonGuard&) = delete;
-    LoadButtonGuard& operator=(const LoadButtonGuard&) = delete;
-    ~LoadButtonGuard() { m_enabled = true; }
-
-private:
-    bool& m_enabled;
-};
-
-}  // namespace
 
 void LoadBmp(EditorState& state, LogoSlot slot, const std::string& path) {
     // Read and checked in full before the control changes, so that a failed load leaves the
@@ -34,7 +15,10 @@ void LoadBmp(EditorState& state, LogoSlot slot, const std::string& path) {
 }
 
 void PutPicture(EditorState& state, LogoSlot slot, const Picture& picture) {
-    LoadButtonGuard guard(state, slot);
+    // The slot's "Load BMP" is disabled while its load runs and enabled again however it ends.
+    bool& loadEnabled = state.loadBmpEnabled[SlotIndex(slot)];
+    loadEnabled = false;
+    const ScopeGuard enableLoad([&loadEnabled] { loadEnabled = true; });
     PutLogo(state, slot, LogoFromLoadedPicture(picture));
 }
 

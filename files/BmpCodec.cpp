@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "base/Error.h"
+#include "base/LittleEndian.h"
 #include "logo/LogoSection.h"
 
 namespace vantrel {
@@ -33,16 +34,6 @@ enum Compression : std::uint32_t {
 }
 [[noreturn]] void ShortRead() {
     throw Error(kStreamReadErrorMessage);
-}
-
-std::uint16_t U16(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-std::uint32_t U32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
 Color Rgb(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
@@ -108,11 +99,11 @@ BmpLayout ReadLayout(std::span<const std::uint8_t> bytes) {
     if (bytes[0] != 'B' || bytes[1] != 'M') {
         Invalid();
     }
-    const std::uint32_t offBits = U32(bytes, 10);
+    const std::uint32_t offBits = ReadLe32(bytes, 10);
     if (size < kFileHeaderSize + 4) {
         ShortRead();
     }
-    const std::uint32_t headerSize = U32(bytes, kFileHeaderSize);
+    const std::uint32_t headerSize = ReadLe32(bytes, kFileHeaderSize);
     if (!IsKnownHeaderSize(headerSize)) {
         Invalid();
     }
@@ -127,22 +118,22 @@ BmpLayout ReadLayout(std::span<const std::uint8_t> bytes) {
     unsigned planes = 0;
     const std::size_t h = kFileHeaderSize;
     if (headerSize == kCoreHeaderSize) {
-        layout.width = U16(bytes, h + 4);
-        layout.height = U16(bytes, h + 6);
-        planes = U16(bytes, h + 8);
-        layout.bitCount = U16(bytes, h + 10);
+        layout.width = ReadLe16(bytes, h + 4);
+        layout.height = ReadLe16(bytes, h + 6);
+        planes = ReadLe16(bytes, h + 8);
+        layout.bitCount = ReadLe16(bytes, h + 10);
         paletteEntrySize = 3;
         if (layout.bitCount == 16 || layout.bitCount == 32) {
             Invalid();  // the core header knows only palettes and 24 bits
         }
     } else {
-        const auto width = static_cast<std::int32_t>(U32(bytes, h + 4));
-        const auto height = static_cast<std::int32_t>(U32(bytes, h + 8));
-        planes = U16(bytes, h + 12);
-        layout.bitCount = U16(bytes, h + 14);
-        layout.compression = U32(bytes, h + 16);
-        imageSize = U32(bytes, h + 20);
-        colorsUsed = U32(bytes, h + 32);
+        const auto width = static_cast<std::int32_t>(ReadLe32(bytes, h + 4));
+        const auto height = static_cast<std::int32_t>(ReadLe32(bytes, h + 8));
+        planes = ReadLe16(bytes, h + 12);
+        layout.bitCount = ReadLe16(bytes, h + 14);
+        layout.compression = ReadLe32(bytes, h + 16);
+        imageSize = ReadLe32(bytes, h + 20);
+        colorsUsed = ReadLe32(bytes, h + 32);
         if (width < 0 || height == INT32_MIN) {
             Invalid();
         }
@@ -202,8 +193,8 @@ BmpLayout ReadLayout(std::span<const std::uint8_t> bytes) {
             masksAt = position;
             position += maskBytes;
         }
-        const std::uint32_t masks[] = {U32(bytes, masksAt), U32(bytes, masksAt + 4),
-                                       U32(bytes, masksAt + 8)};
+        const std::uint32_t masks[] = {ReadLe32(bytes, masksAt), ReadLe32(bytes, masksAt + 4),
+                                       ReadLe32(bytes, masksAt + 8)};
         for (std::uint32_t mask : masks) {
             if (layout.bitCount == 16 && mask > 0xFFFF) {
                 Invalid();
@@ -290,10 +281,9 @@ void DecodeRows(const BmpLayout& layout, std::span<const std::uint8_t> data, Pic
                     break;
                 case 16:
                 case 32: {
-                    const std::uint32_t pixel =
-                        layout.bitCount == 16
-                            ? static_cast<std::uint32_t>(line[2 * ux] | line[2 * ux + 1] << 8)
-                            : U32(std::span(line + 4 * ux, 4), 0);
+                    const std::uint32_t pixel = layout.bitCount == 16
+                                                    ? ReadLe16(std::span(line + 2 * ux, 2), 0)
+                                                    : ReadLe32(std::span(line + 4 * ux, 4), 0);
                     color = Rgb(layout.red.expand(pixel), layout.green.expand(pixel),
                                 layout.blue.expand(pixel));
                     break;
@@ -372,16 +362,6 @@ void DecodeRunLength(const BmpLayout& layout, std::span<const std::uint8_t> data
     }
 }
 
-void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    PutU16(out, value & 0xFFFF);
-    PutU16(out, value >> 16);
-}
-
 }  // namespace
 
 Picture DecodeBmp(std::span<const std::uint8_t> bytes) {
@@ -438,20 +418,20 @@ std::vector<std::uint8_t> EncodeBmp(const Picture& picture) {
     out.reserve(dataOffset + imageSize);
     out.push_back('B');
     out.push_back('M');
-    PutU32(out, dataOffset + imageSize);
-    PutU32(out, 0);  // reserved
-    PutU32(out, dataOffset);
-    PutU32(out, static_cast<std::uint32_t>(kInfoHeaderSize));
-    PutU32(out, width);
-    PutU32(out, height);  // positive: bottom-up
-    PutU16(out, 1);       // planes
-    PutU16(out, bitCount);
-    PutU32(out, kBiRgb);
-    PutU32(out, imageSize);
-    PutU32(out, 3780);  // 96 dots per inch, in dots per metre
-    PutU32(out, 3780);
-    PutU32(out, 0);  // colours used: the full palette
-    PutU32(out, 0);  // important colours: all
+    AppendLe32(out, dataOffset + imageSize);
+    AppendLe32(out, 0);  // reserved
+    AppendLe32(out, dataOffset);
+    AppendLe32(out, static_cast<std::uint32_t>(kInfoHeaderSize));
+    AppendLe32(out, width);
+    AppendLe32(out, height);  // positive: bottom-up
+    AppendLe16(out, 1);       // planes
+    AppendLe16(out, static_cast<std::uint16_t>(bitCount));
+    AppendLe32(out, kBiRgb);
+    AppendLe32(out, imageSize);
+    AppendLe32(out, 3780);  // 96 dots per inch, in dots per metre
+    AppendLe32(out, 3780);
+    AppendLe32(out, 0);  // colours used: the full palette
+    AppendLe32(out, 0);  // important colours: all
     for (std::uint32_t i = 0; i < paletteEntries; ++i) {
         const Color color = i < palette.size() ? palette[i] : kBlack;
         out.push_back(static_cast<std::uint8_t>(color >> 16));

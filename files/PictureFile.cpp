@@ -8,28 +8,20 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "base/FileIo.h"
+#include "base/LittleEndian.h"
 #include "files/BmpCodec.h"
-#include "files/FileIo.h"
 
 namespace vantrel {
 
 namespace {
 
-std::uint16_t U16(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
 std::int16_t I16(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::int16_t>(U16(bytes, at));
-}
-
-std::uint32_t U32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(U16(bytes, at)) |
-           static_cast<std::uint32_t>(U16(bytes, at + 2)) << 16;
+    return static_cast<std::int16_t>(ReadLe16(bytes, at));
 }
 
 std::int32_t I32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::int32_t>(U32(bytes, at));
+    return static_cast<std::int32_t>(ReadLe32(bytes, at));
 }
 
 // A size for display only: never negative and never beyond what an int holds.
@@ -57,8 +49,8 @@ Picture DecodeIcon(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kIconDirSize) {
         throw Error(kStreamReadErrorMessage);
     }
-    const std::uint16_t count = U16(bytes, 4);
-    if (U16(bytes, 0) != 0 || U16(bytes, 2) != 1 || count == 0) {
+    const std::uint16_t count = ReadLe16(bytes, 4);
+    if (ReadLe16(bytes, 0) != 0 || ReadLe16(bytes, 2) != 1 || count == 0) {
         throw Error(kInvalidIconMessage);
     }
     const std::size_t directoryEnd = kIconDirSize + std::size_t{count} * kIconEntrySize;
@@ -68,8 +60,8 @@ Picture DecodeIcon(std::span<const std::uint8_t> bytes) {
     static constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t entry = kIconDirSize + i * kIconEntrySize;
-        const std::uint32_t length = U32(bytes, entry + 8);
-        const std::uint32_t offset = U32(bytes, entry + 12);
+        const std::uint32_t length = ReadLe32(bytes, entry + 8);
+        const std::uint32_t offset = ReadLe32(bytes, entry + 12);
         if (length < sizeof kPngSignature || offset < directoryEnd) {
             throw Error(kInvalidIconMessage);
         }
@@ -80,7 +72,7 @@ Picture DecodeIcon(std::span<const std::uint8_t> bytes) {
         const auto image = bytes.subspan(offset, length);
         const bool png =
             std::equal(std::begin(kPngSignature), std::end(kPngSignature), image.begin());
-        if (!png && (U32(image, 0) != 40 || length < 40)) {
+        if (!png && (ReadLe32(image, 0) != 40 || length < 40)) {
             throw Error(kInvalidIconMessage);
         }
     }
@@ -97,10 +89,10 @@ Picture DecodeEnhancedMetafile(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kEmfHeaderSize) {
         throw Error(kStreamReadErrorMessage);
     }
-    const std::uint32_t recordSize = U32(bytes, 4);
-    const std::uint32_t fileSize = U32(bytes, 48);
-    if (U32(bytes, 0) != 1 || U32(bytes, 40) != kEmfSignature || recordSize < kEmfHeaderSize ||
-        recordSize % 4 != 0 || fileSize < recordSize) {
+    const std::uint32_t recordSize = ReadLe32(bytes, 4);
+    const std::uint32_t fileSize = ReadLe32(bytes, 48);
+    if (ReadLe32(bytes, 0) != 1 || ReadLe32(bytes, 40) != kEmfSignature ||
+        recordSize < kEmfHeaderSize || recordSize % 4 != 0 || fileSize < recordSize) {
         throw Error(kInvalidMetafileMessage);
     }
     if (fileSize > bytes.size()) {
@@ -120,17 +112,17 @@ Picture DecodeMetafile(std::span<const std::uint8_t> bytes) {
     std::size_t header = 0;
     int width = 0;
     int height = 0;
-    if (bytes.size() >= 4 && U32(bytes, 0) == kPlaceableKey) {
+    if (bytes.size() >= 4 && ReadLe32(bytes, 0) == kPlaceableKey) {
         if (bytes.size() < kPlaceableHeaderSize) {
             throw Error(kInvalidMetafileMessage);
         }
         // The checksum is the XOR of the ten 16-bit words before it.
         std::uint16_t checksum = 0;
         for (std::size_t at = 0; at < 20; at += 2) {
-            checksum = static_cast<std::uint16_t>(checksum ^ U16(bytes, at));
+            checksum = static_cast<std::uint16_t>(checksum ^ ReadLe16(bytes, at));
         }
-        const std::uint16_t unitsPerInch = U16(bytes, 14);
-        if (checksum != U16(bytes, 20) || unitsPerInch == 0) {
+        const std::uint16_t unitsPerInch = ReadLe16(bytes, 14);
+        if (checksum != ReadLe16(bytes, 20) || unitsPerInch == 0) {
             throw Error(kInvalidMetafileMessage);
         }
         width = ClampedSize(std::abs(I16(bytes, 10) - I16(bytes, 6)) * 96 / unitsPerInch);
@@ -140,9 +132,9 @@ Picture DecodeMetafile(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < header + kMetaHeaderSize) {
         throw Error(kInvalidMetafileMessage);
     }
-    const std::uint16_t type = U16(bytes, header);
-    const std::uint64_t sizeInBytes = std::uint64_t{U32(bytes, header + 6)} * 2;
-    if ((type != 1 && type != 2) || U16(bytes, header + 2) != kMetaHeaderSize / 2 ||
+    const std::uint16_t type = ReadLe16(bytes, header);
+    const std::uint64_t sizeInBytes = std::uint64_t{ReadLe32(bytes, header + 6)} * 2;
+    if ((type != 1 && type != 2) || ReadLe16(bytes, header + 2) != kMetaHeaderSize / 2 ||
         sizeInBytes < kMetaHeaderSize || header + sizeInBytes > bytes.size()) {
         throw Error(kInvalidMetafileMessage);
     }
@@ -198,28 +190,29 @@ Picture LoadPictureFile(const std::string& path) {
     if (!kind) {
         throw Error("Unknown picture file extension (." + extension + ")");
     }
-    std::vector<std::uint8_t> bytes;
-    if (const std::error_code error = ReadWholeFile(path, kMaxPictureFileBytes, bytes)) {
-        if (error == SystemError(EFBIG)) {
-            throw Error(InvalidMessage(*kind));
+    const Result<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, kMaxPictureFileBytes);
+    if (!bytes) {
+        const std::error_code cause = bytes.error().cause();
+        if (cause == SystemError(EFBIG)) {
+            throw Error(ErrorKind::Picture, InvalidMessage(*kind), {}, cause);
         }
-        if (error == FileError::ShortRead) {
-            throw Error(kStreamReadErrorMessage);
+        if (cause == FileError::ShortRead) {
+            throw Error(ErrorKind::Io, kStreamReadErrorMessage, {}, cause);
         }
-        throw Error("Cannot open file " + path);
+        throw Error(ErrorKind::Io, "Cannot open file " + path, {}, cause);
     }
-    return DecodePictureFile(*kind, bytes);
+    return DecodePictureFile(*kind, *bytes);
 }
 
 void SaveBmpFile(const std::string& path, const Picture& picture) {
-    if (ReplaceFileContents(path, EncodeBmp(picture))) {
-        throw Error("Cannot create file " + path);
+    if (const Result<void> written = ReplaceFileContents(path, EncodeBmp(picture)); !written) {
+        throw Error(ErrorKind::Io, "Cannot create file " + path, {}, written.error().cause());
     }
 }
 
 void PrepareBmpFile(const std::string& path, const Picture& picture, PendingReplacement& pending) {
-    if (pending.prepare(path, EncodeBmp(picture))) {
-        throw Error("Cannot create file " + path);
+    if (const Result<void> prepared = pending.prepare(path, EncodeBmp(picture)); !prepared) {
+        throw Error(ErrorKind::Io, "Cannot create file " + path, {}, prepared.error().cause());
     }
 }
 

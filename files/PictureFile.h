@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/FileIo.h"
+#include "base/FileIo.h"
 #include "logo/Picture.h"
 
 namespace vantrel {

@@ -2,23 +2,17 @@
 #include "files/SectionFile.h"
 
 #include "base/Error.h"
-#include "files/FileIo.h"
+#include "base/FileIo.h"
 #include "logo/LogoSection.h"
 
 namespace vantrel {
 
 std::vector<std::uint8_t> ReadSectionFile(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    if (const std::error_code error = ReadWholeFile(path, kSectionBufferSize, bytes)) {
-        throw Error(IoErrorMessageFor(error, path));
-    }
-    return bytes;
+    return ReadWholeFile(path, kSectionBufferSize).take();
 }
 
 void WriteSectionFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    if (const std::error_code error = ReplaceFileContents(path, bytes)) {
-        throw Error(IoErrorMessageFor(error, path));
-    }
+    ReplaceFileContents(path, bytes).take();
 }
 
 }  // namespace vantrel

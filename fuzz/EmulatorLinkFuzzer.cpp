@@ -36,7 +36,7 @@ void CheckAnswer(std::span<const std::uint8_t> frame, const std::vector<std::uin
           "an answer without a known status");
     if (request->command == kRead && response->payload[0] == kOk) {
         Check(request->payload.size() == 8 &&
-                  response->payload.size() - 1 <= GetLe16(request->payload, 6),
+                  response->payload.size() - 1 <= ReadLe16(request->payload, 6),
               "a read answered with more bytes than asked");
     }
 }

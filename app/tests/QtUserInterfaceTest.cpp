@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
@@ -139,6 +140,33 @@ TEST_F(QtDialogs, SectionDialogsAddTheBackupFolderToQtsPlaces) {
         EXPECT_EQ(fresh.fileDialog(which).sidebarUrls(), expected);
     }
     ::unsetenv("XDG_DATA_HOME");
+}
+
+// Qt keeps a file dialog's side bar in QtProject.conf, which every Qt program of the user
+// shares: the backup place is shown in Vantrel's dialogs alone and never kept there. (The test
+// program's configuration folder is a temporary one, never the user's.)
+TEST_F(QtDialogs, BackupPlaceIsNotKeptInQtsSharedSettings) {
+    const QString backups = inFolder("data/vantrel/backups");
+    ASSERT_TRUE(QDir().mkpath(backups));
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    ::setenv("XDG_DATA_HOME", inFolder("data").toLocal8Bit().constData(), 1);
+    {
+        QWidget owner;
+        QtUserInterface fresh(&owner);
+        for (FileDialog which : {FileDialog::opensec, FileDialog::savesec}) {
+            ASSERT_TRUE(
+                fresh.fileDialog(which).sidebarUrls().contains(QUrl::fromLocalFile(backups)));
+        }
+    }
+    ::setenv("XDG_DATA_HOME", dataHome.constData(), 1);
+    const QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
+    ASSERT_TRUE(shared.fileName().startsWith(QFile::decodeName(qgetenv("XDG_CONFIG_HOME"))))
+        << shared.fileName().toStdString();
+    // Qt did keep the side bar: the test sees what it kept.
+    ASSERT_TRUE(shared.contains(QStringLiteral("FileDialog/shortcuts")));
+    const QStringList kept = shared.value(QStringLiteral("FileDialog/shortcuts")).toStringList();
+    EXPECT_FALSE(kept.contains(QUrl::fromLocalFile(backups).toString()))
+        << kept.join(u' ').toStdString();
 }
 
 TEST_F(QtDialogs, PictureDialogsPreviewTheFileUnderTheCursor) {

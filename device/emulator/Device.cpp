@@ -67,7 +67,7 @@ std::vector<std::uint8_t> Device::hello(const Packet& request) {
     }
     m_gbpMode = true;
     std::vector<std::uint8_t> out{kOk, kProtocolVersion};
-    PutLe16(out, static_cast<std::uint16_t>(m_options.maxPayload));
+    AppendLe16(out, static_cast<std::uint16_t>(m_options.maxPayload));
     return out;
 }
 
@@ -80,8 +80,8 @@ std::vector<std::uint8_t> Device::info(const Packet& request) {
         return StatusOnly(kNoEntry);
     }
     std::vector<std::uint8_t> out{kOk};
-    PutLe32(out, static_cast<std::uint32_t>(entry->size()));
-    PutLe32(out, Crc32(*entry));
+    AppendLe32(out, static_cast<std::uint32_t>(entry->size()));
+    AppendLe32(out, Crc32(*entry));
     return out;
 }
 
@@ -90,8 +90,8 @@ std::vector<std::uint8_t> Device::read(const Packet& request) {
     if (in.size() != 8) {
         return StatusOnly(kBadArgument);
     }
-    const std::uint32_t offset = GetLe32(in, 2);
-    const std::size_t count = GetLe16(in, 6);
+    const std::uint32_t offset = ReadLe32(in, 2);
+    const std::size_t count = ReadLe16(in, 6);
     if (count < 1 || count > m_options.maxPayload - 1) {
         return StatusOnly(kBadArgument);
     }
@@ -134,7 +134,7 @@ std::vector<std::uint8_t> Device::write(const Packet& request) {
     if (m_options.failWrite) {
         return StatusOnly(kWriteFailed);
     }
-    if (GetLe32(in, 2) != entry->size()) {
+    if (ReadLe32(in, 2) != entry->size()) {
         return StatusOnly(kBadArgument);
     }
     const std::span<const std::uint8_t> data = in.subspan(6);

@@ -108,12 +108,12 @@ std::int32_t QueryEntry(Session& session, std::uint8_t section, std::uint8_t ent
     const std::int32_t result = session.request(
         gbp::kInfo, Address(section, entry), gbp::kAnswerTimeout,
         [](std::span<const std::uint8_t> body) {
-            return body.size() == 8 && gbp::GetLe32(body, 0) <= gbp::kMaxEntryLength;
+            return body.size() == 8 && gbp::ReadLe32(body, 0) <= gbp::kMaxEntryLength;
         },
         answer);
     if (result == GBP_OK) {
-        length = gbp::GetLe32(answer, 0);
-        crc = gbp::GetLe32(answer, 4);
+        length = gbp::ReadLe32(answer, 0);
+        crc = gbp::ReadLe32(answer, 4);
     }
     return result;
 }
@@ -139,7 +139,7 @@ std::int32_t Open(gbp::PortLabel port) {
     } else if (answer[0] != gbp::kProtocolVersion) {
         cause = "the device speaks GBP version " + std::to_string(answer[0]) + ", not " +
                 std::to_string(gbp::kProtocolVersion);
-    } else if (const std::size_t maxPayload = gbp::GetLe16(answer, 1);
+    } else if (const std::size_t maxPayload = gbp::ReadLe16(answer, 1);
                maxPayload < gbp::kMinNegotiatedPayload || maxPayload > gbp::kMaxPayload) {
         cause = "the device announced a largest payload of " + std::to_string(maxPayload) +
                 " bytes, outside 64 to 4,096";
@@ -214,8 +214,8 @@ std::int32_t Read(std::uint8_t section, std::uint8_t entry, std::uint8_t* data,
     while (offset < length) {
         const std::uint32_t count = std::min(chunk, length - offset);
         std::vector<std::uint8_t> payload = Address(section, entry);
-        gbp::PutLe32(payload, offset);
-        gbp::PutLe16(payload, static_cast<std::uint16_t>(count));
+        gbp::AppendLe32(payload, offset);
+        gbp::AppendLe16(payload, static_cast<std::uint16_t>(count));
         result = session.request(
             gbp::kRead, payload, gbp::kAnswerTimeout,
             [count](std::span<const std::uint8_t> body) { return body.size() <= count; }, answer);
@@ -300,7 +300,7 @@ std::int32_t Write(std::uint8_t section, std::uint8_t entry, const std::uint8_t*
     for (std::uint32_t offset = 0; offset < length;) {
         const std::uint32_t count = std::min(chunk, length - offset);
         std::vector<std::uint8_t> payload = Address(section, entry);
-        gbp::PutLe32(payload, offset);
+        gbp::AppendLe32(payload, offset);
         payload.insert(payload.end(), data + offset, data + offset + count);
         const std::int32_t result = session.request(
             gbp::kWrite, payload, gbp::kAnswerTimeout,

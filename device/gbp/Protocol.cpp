@@ -37,9 +37,9 @@ std::vector<std::uint8_t> EncodePacket(const Packet& packet) {
     out.push_back(packet.kind);
     out.push_back(packet.command);
     out.push_back(packet.sequence);
-    PutLe16(out, static_cast<std::uint16_t>(packet.payload.size()));
+    AppendLe16(out, static_cast<std::uint16_t>(packet.payload.size()));
     out.insert(out.end(), packet.payload.begin(), packet.payload.end());
-    PutLe16(out, Crc16(out));
+    AppendLe16(out, Crc16(out));
     return out;
 }
 
@@ -47,11 +47,11 @@ std::optional<Packet> ParsePacket(std::span<const std::uint8_t> frame) {
     if (frame.size() < kHeaderSize + kCrcSize || frame.size() > kMaxPacket) {
         return std::nullopt;
     }
-    const std::size_t length = GetLe16(frame, 3);
+    const std::size_t length = ReadLe16(frame, 3);
     if (length > kMaxPayload || frame.size() != kHeaderSize + length + kCrcSize) {
         return std::nullopt;
     }
-    if (GetLe16(frame, kHeaderSize + length) != Crc16(frame.first(kHeaderSize + length))) {
+    if (ReadLe16(frame, kHeaderSize + length) != Crc16(frame.first(kHeaderSize + length))) {
         return std::nullopt;
     }
     Packet packet;

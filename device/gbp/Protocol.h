@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "base/LittleEndian.h"
+
 namespace gbp {
 
 inline constexpr std::size_t kHeaderSize = 5;  // kind, command, sequence, payload length
@@ -83,22 +85,10 @@ private:
     bool m_complete = false;
 };
 
-inline void PutLe16(std::vector<std::uint8_t>& out, std::uint16_t value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-inline void PutLe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-// Callers check the span's size first.
-inline std::uint16_t GetLe16(std::span<const std::uint8_t> in, std::size_t at) {
-    return static_cast<std::uint16_t>(in[at] | (in[at + 1] << 8));
-}
-inline std::uint32_t GetLe32(std::span<const std::uint8_t> in, std::size_t at) {
-    return std::uint32_t{in[at]} | (std::uint32_t{in[at + 1]} << 8) |
-           (std::uint32_t{in[at + 2]} << 16) | (std::uint32_t{in[at + 3]} << 24);
-}
+// The protocol's integers are little-endian; callers check the span's size first.
+using vantrel::AppendLe16;
+using vantrel::AppendLe32;
+using vantrel::ReadLe16;
+using vantrel::ReadLe32;
 
 }  // namespace gbp

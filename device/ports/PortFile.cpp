@@ -1,25 +1,20 @@
-// Reading and atomically rewriting the user's port file.
+// Reading and atomically rewriting the user's port file, through the ground floor's whole-file
+// read and replacing write.
 #include "PortFile.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include <cerrno>
-#include <cstdlib>
+
+#include "PortsPlatform.h"
+#include "base/FileIo.h"
 
 namespace gbp::ports {
 namespace {
 
+using vantrel::Error;
+using vantrel::ErrorKind;
+
 // Warnings past this many are summed up in one line: a binary file must not flood stderr.
 constexpr std::size_t kMaxWarnings = 20;
-
-[[maybe_unused]] std::error_code LastError() {
-    return {errno, std::generic_category()};
-}
 
 std::string_view Trim(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -66,76 +61,40 @@ std::string DeviceProblem(std::string_view device) {
     if (device.front() != '/') {
         return "names " + Quoted(device) + ", which is not an absolute path";
     }
+    // Reading trims blanks around a device, so the file cannot keep one at its end.
+    if (device.back() == ' ') {
+        return "names a device that ends in a blank, which the port file cannot keep";
+    }
     return {};
 }
 
-#ifdef _WIN32
-// Windows has no port file: COM1 to COM6 are the system's own ports.
-std::string ReadSmallFile(const std::filesystem::path&, bool& missing) {
-    missing = true;
-    return {};
+// The text of the port file at `path`; `missing` is set when there is none.
+std::string ReadPortFileText(const std::filesystem::path& path, bool& missing) {
+    const std::string name = path.string();
+    vantrel::Result<std::vector<std::uint8_t>> bytes =
+        vantrel::ReadWholeFile(name, kMaxPortFileBytes);
+    if (bytes) {
+        return {bytes->begin(), bytes->end()};
+    }
+    const std::error_code cause = bytes.error().cause();
+    if (cause == vantrel::SystemError(ENOENT) || cause == vantrel::SystemError(ENOTDIR)) {
+        missing = true;
+        return {};
+    }
+    if (cause == vantrel::SystemError(EFBIG)) {
+        throw Error(ErrorKind::Io,
+                    name + " is larger than " + std::to_string(kMaxPortFileBytes / 1024) +
+                        " KiB, so it is not a port file",
+                    {}, cause);
+    }
+    // A folder, a FIFO or a device in the file's place is refused before it is opened.
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored) &&
+        !std::filesystem::is_regular_file(path, ignored)) {
+        throw Error(ErrorKind::Io, name + " is not a regular file", {}, cause);
+    }
+    throw Error(ErrorKind::Io, "cannot read " + name + ": " + cause.message(), {}, cause);
 }
-#else
-std::string ReadSmallFile(const std::filesystem::path& path, bool& missing) {
-    // O_NONBLOCK: a FIFO put in the file's place must not hang the caller in open().
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            missing = true;
-            return {};
-        }
-        throw PortsError("cannot read " + path.string() + ": " + LastError().message(),
-                         LastError());
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw PortsError(path.string() + " is not a regular file",
-                         std::make_error_code(std::errc::invalid_argument));
-    }
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            const std::error_code error = LastError();
-            ::close(fd);
-            throw PortsError("cannot read " + path.string() + ": " + error.message(), error);
-        }
-        if (got == 0) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > kMaxPortFileBytes) {
-            ::close(fd);
-            throw PortsError(path.string() + " is larger than " +
-                                 std::to_string(kMaxPortFileBytes / 1024) +
-                                 " KiB, so it is not a port file",
-                             std::make_error_code(std::errc::file_too_large));
-        }
-    }
-    ::close(fd);
-    return text;
-}
-
-void WriteAll(int fd, std::string_view text, const std::filesystem::path& shownAs) {
-    while (!text.empty()) {
-        const ssize_t sent = ::write(fd, text.data(), text.size());
-        if (sent < 0 && errno == EINTR) {
-            continue;
-        }
-        if (sent <= 0) {
-            const std::error_code error =
-                sent < 0 ? LastError() : std::make_error_code(std::errc::io_error);
-            throw PortsError("cannot write " + shownAs.string() + ": " + error.message(), error);
-        }
-        text.remove_prefix(static_cast<std::size_t>(sent));
-    }
-}
-#endif
 
 }  // namespace
 
@@ -152,32 +111,11 @@ std::string PortName(int port) {
     return "COM" + std::to_string(port);
 }
 
-std::filesystem::path DefaultPortFilePath() {
-#ifdef _WIN32
-    return {};
-#else
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {
-        return std::filesystem::path(config) / "gbp" / "ports.conf";
-    }
-    std::string home;
-    if (const char* value = std::getenv("HOME"); value != nullptr && value[0] == '/') {
-        home = value;
-    } else if (const passwd* user = getpwuid(getuid());
-               user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') {
-        home = user->pw_dir;
-    } else {
-        return {};
-    }
-    return std::filesystem::path(home) / ".config" / "gbp" / "ports.conf";
-#endif
-}
-
 PortFile PortFile::Load(const std::filesystem::path& path) {
     PortFile file;
     file.m_path = path;
-    bool missing = false;
-    const std::string text = ReadSmallFile(path, missing);
+    bool missing = detail::NoPortFileReason().has_value();
+    const std::string text = missing ? std::string() : ReadPortFileText(path, missing);
     if (missing) {
         return file;
     }
@@ -241,12 +179,10 @@ std::optional<std::string> PortFile::device(int port) const {
 
 void PortFile::set(int port, const std::string& device) {
     if (port < kFirstPort || port > kLastPort) {
-        throw PortsError("there is no port " + std::to_string(port) + "; ports are COM1 to COM6",
-                         std::make_error_code(std::errc::invalid_argument));
+        throw Error("there is no port " + std::to_string(port) + "; ports are COM1 to COM6");
     }
     if (const std::string problem = DeviceProblem(device); !problem.empty()) {
-        throw PortsError(PortName(port) + " " + problem,
-                         std::make_error_code(std::errc::invalid_argument));
+        throw Error(PortName(port) + " " + problem);
     }
     Line line{PortName(port) + "=" + device, port, device, 0};
     bool placed = false;
@@ -284,13 +220,11 @@ std::string PortFile::text() const {
 }
 
 void PortFile::save() const {
-#ifdef _WIN32
-    throw PortsError("Windows keeps no port file: COM1 to COM6 are its own ports",
-                     std::make_error_code(std::errc::not_supported));
-#else
+    if (const std::optional<std::string> reason = detail::NoPortFileReason()) {
+        throw Error(*reason);
+    }
     if (m_path.empty()) {
-        throw PortsError("there is no home folder to keep the port file in",
-                         std::make_error_code(std::errc::no_such_file_or_directory));
+        throw Error("there is no home folder to keep the port file in");
     }
     // A port file that is a symlink (kept with other dotfiles) stays one: its target is replaced.
     std::filesystem::path target = m_path;
@@ -298,53 +232,30 @@ void PortFile::save() const {
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(m_path, error))) {
         target = std::filesystem::weakly_canonical(m_path, error);
         if (error) {
-            throw PortsError("cannot follow " + m_path.string() + ": " + error.message(), error);
+            throw Error(ErrorKind::Io, "cannot follow " + m_path.string() + ": " + error.message(),
+                        {}, error);
         }
     }
     const std::filesystem::path folder = target.parent_path();
     std::filesystem::create_directories(folder, error);
     if (error) {
-        throw PortsError("cannot create the folder " + folder.string() + ": " + error.message(),
-                         error);
+        throw Error(ErrorKind::Io,
+                    "cannot create the folder " + folder.string() + ": " + error.message(), {},
+                    error);
     }
-    mode_t mode = 0644;
-    if (struct stat old{}; ::stat(target.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
+    const std::string content = text();
+    // Load() refuses a larger file whole, with every setting in it.
+    if (content.size() > kMaxPortFileBytes) {
+        throw Error("cannot write " + m_path.string() + ": it would be larger than " +
+                    std::to_string(kMaxPortFileBytes / 1024) + " KiB, which is no port file");
     }
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        throw PortsError("cannot write in " + folder.string() + ": " + LastError().message(),
-                         LastError());
+    const std::vector<std::uint8_t> bytes(content.begin(), content.end());
+    if (const vantrel::Result<void> written = vantrel::ReplaceFileContents(m_path.string(), bytes);
+        !written) {
+        const std::error_code cause = written.error().cause();
+        throw Error(ErrorKind::Io, "cannot write " + m_path.string() + ": " + cause.message(), {},
+                    cause);
     }
-    try {
-        WriteAll(fd, text(), temporary);
-        if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
-            throw PortsError("cannot write " + temporary + ": " + LastError().message(),
-                             LastError());
-        }
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    if (::close(fd) != 0) {
-        const std::error_code closeError = LastError();
-        ::unlink(temporary.c_str());
-        throw PortsError("cannot write " + temporary + ": " + closeError.message(), closeError);
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const std::error_code renameError = LastError();
-        ::unlink(temporary.c_str());
-        throw PortsError("cannot replace " + target.string() + ": " + renameError.message(),
-                         renameError);
-    }
-    // The rename itself reaches the disk only with the folder.
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-#endif
 }
 
 }  // namespace gbp::ports

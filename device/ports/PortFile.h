@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
+
+#include "base/Error.h"
 
 namespace gbp::ports {
 
@@ -19,18 +19,6 @@ inline constexpr int kLastPort = 6;
 inline constexpr std::uintmax_t kMaxPortFileBytes = 64 * 1024;
 // Longer lines are malformed; a device path is far shorter.
 inline constexpr std::size_t kMaxLineLength = 4096;
-
-// A failure of the port settings; what() is the message as the user reads it, code() the
-// system's reason where there is one.
-class PortsError : public std::runtime_error {
-public:
-    explicit PortsError(const std::string& message, std::error_code code = {})
-        : std::runtime_error(message), m_code(code) {}
-    std::error_code code() const { return m_code; }
-
-private:
-    std::error_code m_code;
-};
 
 // 1 to 6 for "COM1" to "COM6" in any letter case; nothing for anything else.
 std::optional<int> ParsePortName(std::string_view name);
@@ -47,22 +35,26 @@ public:
     // The file at `path`; a missing file reads as one without lines. A line that is neither
     // blank, a `#` comment nor `COMn=/absolute/path` with n from 1 to 6 is kept untouched but
     // means nothing, and adds a warning; so does a second line for the same port (the first
-    // counts). Throws PortsError when the file exists but cannot be read, is not a regular file
+    // counts). Throws vantrel::Error when the file exists but cannot be read, is not a regular file
     // or is larger than kMaxPortFileBytes.
     static PortFile Load(const std::filesystem::path& path);
 
     // The device the file names for COMn, if it names one.
     std::optional<std::string> device(int port) const;
     // Names `device` for COMn: replaces the port's first line in place and drops its later
-    // (ignored) ones, or appends a line. Throws PortsError for a port outside 1 to 6 or a device
-    // that is not an absolute path of printable characters.
+    // (ignored) ones, or appends a line. Throws vantrel::Error for a port outside 1 to 6 or a
+    // device that is not an absolute path of printable characters or that ends in a blank (which
+    // reading would trim).
     void set(int port, const std::string& device);
     // Drops every line for COMn, ignored later ones too; false when none set it.
     bool unset(int port);
 
-    // Replaces the file with text(): a temporary file in the same folder, flushed to disk,
-    // renamed over the old one (through a symlink to its target). Creates the folder when it is
-    // missing. Throws PortsError; the old file is then unchanged.
+    // Replaces the file with text() as section files are replaced (base/FileIo.h): a temporary
+    // file in the same folder, flushed to disk, renamed over the old one (through a symlink to
+    // its target), never left behind; a write-protected file is refused. Creates the folder when
+    // it is missing. A text() larger than kMaxPortFileBytes, which Load() would refuse, is not
+    // written. Throws vantrel::Error (a file step's cause() the system's error); the old file is
+    // then unchanged.
     void save() const;
 
     // The file's content as save() writes it.

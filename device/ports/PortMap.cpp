@@ -2,14 +2,19 @@
 #include "PortMap.h"
 
 #include <cstdlib>
+#include <functional>
+
+#include "PortsPlatform.h"
+#include "base/FileLock.h"
 
 namespace gbp::ports {
 namespace {
 
+using vantrel::Error;
+
 void CheckPort(int port) {
     if (port < kFirstPort || port > kLastPort) {
-        throw PortsError("there is no port " + std::to_string(port) + "; ports are COM1 to COM6",
-                         std::make_error_code(std::errc::invalid_argument));
+        throw Error("there is no port " + std::to_string(port) + "; ports are COM1 to COM6");
     }
 }
 
@@ -24,7 +29,7 @@ std::optional<PortFile> LoadQuietly(const std::filesystem::path& path,
             warnings->insert(warnings->end(), file.warnings().begin(), file.warnings().end());
         }
         return file;
-    } catch (const PortsError& e) {
+    } catch (const Error& e) {
         if (warnings != nullptr) {
             warnings->push_back(std::string(e.what()) + "; the port file is not used");
         }
@@ -42,25 +47,52 @@ Mapping Map(int port, const std::optional<PortFile>& file) {
             return {port, std::move(*device), Source::PortFile, file->path().string()};
         }
     }
-#ifdef _WIN32
-    return {port, "\\\\.\\" + PortName(port), Source::Default, {}};
-#else
-    return {port, "/dev/ttyS" + std::to_string(port - 1), Source::Default, {}};
-#endif
+    return {port, detail::DefaultDevice(port), Source::Default, {}};
 }
 
-PortFile LoadForChange(const std::filesystem::path& portFile) {
-#ifdef _WIN32
-    if (portFile.empty()) {
-        throw PortsError("Windows keeps no port file: COM1 to COM6 are its own ports",
-                         std::make_error_code(std::errc::not_supported));
+// The port file's lock, a hidden file beside it, which every change holds from its read to its
+// replacement, so that changes made at once (two `ports set`, the window's port menu) all land.
+// Nothing where the folder is read-only: no one can change the file there.
+std::optional<vantrel::FileLock> LockPortFile(const std::filesystem::path& portFile) {
+    const std::filesystem::path folder = portFile.parent_path();
+    std::error_code error;
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, error);
     }
-#endif
-    if (portFile.empty()) {
-        throw PortsError("there is no home folder to keep the port file in",
-                         std::make_error_code(std::errc::no_such_file_or_directory));
+    if (error) {
+        throw Error(vantrel::ErrorKind::Io,
+                    "cannot create the folder " + folder.string() + ": " + error.message(), {},
+                    error);
     }
-    return PortFile::Load(portFile);
+    const std::filesystem::path lock = folder / ("." + portFile.filename().string() + ".lock");
+    vantrel::Result<vantrel::FileLock> held = vantrel::FileLock::Acquire(lock.string());
+    if (held) {
+        return std::move(held).value();
+    }
+    const std::error_code cause = held.error().cause();
+    if (cause == std::errc::permission_denied || cause == std::errc::read_only_file_system ||
+        cause == std::errc::operation_not_permitted) {
+        return std::nullopt;
+    }
+    throw Error(vantrel::ErrorKind::Io, "cannot lock " + lock.string() + ": " + cause.message(), {},
+                cause);
+}
+
+// Loads the port file, changes it with `change` and saves it when `change` says so, all under
+// the port file's lock. Returns what `change` did.
+bool ChangePortFile(const std::filesystem::path& portFile,
+                    const std::function<bool(PortFile&)>& change) {
+    if (portFile.empty()) {
+        throw Error(detail::NoPortFileReason().value_or(
+            "there is no home folder to keep the port file in"));
+    }
+    const std::optional<vantrel::FileLock> lock = LockPortFile(portFile);
+    PortFile file = PortFile::Load(portFile);
+    if (!change(file)) {
+        return false;
+    }
+    file.save();
+    return true;
 }
 
 }  // namespace
@@ -102,20 +134,16 @@ std::string SetPort(int port, const std::string& device, const std::filesystem::
     if (device.starts_with("/dev/ttyUSB") || device.starts_with("/dev/ttyACM")) {
         stored = StableLink(device, devRoot).value_or(device);
     }
-    PortFile file = LoadForChange(portFile);
-    file.set(port, stored);
-    file.save();
+    ChangePortFile(portFile, [&](PortFile& file) {
+        file.set(port, stored);
+        return true;
+    });
     return stored;
 }
 
 bool UnsetPort(int port, const std::filesystem::path& portFile) {
     CheckPort(port);
-    PortFile file = LoadForChange(portFile);
-    if (!file.unset(port)) {
-        return false;
-    }
-    file.save();
-    return true;
+    return ChangePortFile(portFile, [port](PortFile& file) { return file.unset(port); });
 }
 
 PortChoice ParsePortChoice(std::string_view text) {
@@ -125,19 +153,11 @@ PortChoice ParsePortChoice(std::string_view text) {
     if (text.starts_with('/')) {
         return {std::nullopt, std::string(text)};
     }
-#ifdef _WIN32
-    // A port beyond COM6 or a device by its Windows name: "COM12" or "\\.\COM12".
-    if (text.starts_with("\\\\")) {
-        return {std::nullopt, std::string(text)};
+    if (std::optional<std::string> device = detail::SystemDeviceName(text)) {
+        return {std::nullopt, std::move(*device)};
     }
-    if (text.size() > 3 && (text.starts_with("COM") || text.starts_with("com"))) {
-        return {std::nullopt, "\\\\.\\" + std::string(text)};
-    }
-#endif
-    throw PortsError("'" + std::string(text) +
-                         "' is not a port: give COM1 to COM6 or a device path such as "
-                         "/dev/ttyUSB0",
-                     std::make_error_code(std::errc::invalid_argument));
+    throw Error("'" + std::string(text) +
+                "' is not a port: give COM1 to COM6 or a device path such as /dev/ttyUSB0");
 }
 
 }  // namespace gbp::ports

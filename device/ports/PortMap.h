@@ -35,7 +35,7 @@ std::string_view SourceName(Source source);
 
 // The device for COMn (n from 1 to 6). A port file that cannot be read counts as absent. Lines
 // of the port file that were ignored, and the reason it could not be read, are added to
-// `warnings` when given. Throws PortsError only for a port outside 1 to 6.
+// `warnings` when given. Throws vantrel::Error only for a port outside 1 to 6.
 Mapping MapPort(int port, const std::filesystem::path& portFile = DefaultPortFilePath(),
                 std::vector<std::string>* warnings = nullptr);
 // MapPort() of COM1 to COM6, reading the port file once.
@@ -44,14 +44,16 @@ std::vector<Mapping> MapPorts(const std::filesystem::path& portFile = DefaultPor
 
 // Stores COMn=DEVICE in the port file (see PortFile::save()), and returns what was stored: a
 // /dev/ttyUSB* or /dev/ttyACM* device is stored as its /dev/serial/by-id/ link where it has
-// one, so that the setting survives plugging the adapter in again. Throws PortsError for a
+// one, so that the setting survives plugging the adapter in again. Throws vantrel::Error for a
 // port outside 1 to 6, a device that is not an absolute path, a port file that cannot be read
-// or written. Other lines of the file, comments and ignored lines included, are kept.
+// or written. Other lines of the file, comments and ignored lines included, are kept. The read,
+// the change and the replacement hold the port file's lock (a hidden `.NAME.lock` beside it), so
+// that settings stored at once by several programs are all kept.
 std::string SetPort(int port, const std::string& device,
                     const std::filesystem::path& portFile = DefaultPortFilePath(),
                     const std::filesystem::path& devRoot = "/");
 // Drops COMn from the port file; false when the file did not set it (the file is then left
-// alone). Throws PortsError as SetPort() does.
+// alone). Throws vantrel::Error as SetPort() does.
 bool UnsetPort(int port, const std::filesystem::path& portFile = DefaultPortFilePath());
 
 // A port as given on a command line: "COM1" to "COM6" (any letter case), or a device path.
@@ -59,7 +61,7 @@ struct PortChoice {
     std::optional<int> port;  // set for COMn
     std::string device;       // set for a path
 };
-// Throws PortsError when `text` is neither.
+// Throws vantrel::Error when `text` is neither.
 PortChoice ParsePortChoice(std::string_view text);
 
 }  // namespace gbp::ports

@@ -21,7 +21,7 @@ using vantrel::testing::TempFolder;
 
 Bytes Le32(std::uint32_t v) {
     Bytes out;
-    PutLe32(out, v);
+    AppendLe32(out, v);
     return out;
 }
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "base/Error.h"
@@ -122,6 +125,50 @@ TEST_F(BackupTest, AFolderThatCannotBeMadeNamesTheFile) {
                      ("Cannot create file " + folder + "/01-03-20261213-050910.sec").c_str());
     }
     EXPECT_EQ(data.entries(), std::vector<std::string>{"vantrel"});
+}
+
+// Uploads to several devices at once back up in the same second: each keeps its own file, none
+// replaces another's.
+TEST_F(BackupTest, SimultaneousBackupsEachKeepTheirOwnFile) {
+    constexpr int kWriters = 6;
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string roundFolder = folder + std::to_string(round);
+        int start[2] = {};
+        ASSERT_EQ(::pipe(start), 0);
+        pid_t children[kWriters] = {};
+        for (int i = 0; i < kWriters; ++i) {
+            children[i] = ::fork();
+            ASSERT_GE(children[i], 0);
+            if (children[i] == 0) {
+                ::close(start[1]);
+                char go = 0;
+                // Every writer starts at the same moment: when the parent closes the pipe.
+                (void)!::read(start[0], &go, 1);
+                try {
+                    const std::string path = KeepBackup(
+                        roundFolder, Bytes{static_cast<std::uint8_t>(i + 1), 0}, kMorning);
+                    ::_exit(ReadBytes(path) == Bytes{static_cast<std::uint8_t>(i + 1), 0} ? 0 : 4);
+                } catch (...) {
+                    ::_exit(3);
+                }
+            }
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+        std::set<Bytes> kept;
+        for (const auto& entry : fs::directory_iterator(roundFolder)) {
+            kept.insert(ReadBytes(entry.path()));
+        }
+        ASSERT_EQ(kept.size(), static_cast<std::size_t>(kWriters)) << "round " << round;
+        EXPECT_EQ(std::distance(fs::directory_iterator(roundFolder), fs::directory_iterator()),
+                  kWriters);
+    }
 }
 
 }  // namespace

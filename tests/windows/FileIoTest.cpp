@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "files/FileIo.h"
+#include "base/FileIo.h"
+#include "base/FileLock.h"
+#include "tests/support/FileSteps.h"
 #include "tests/support/TempFolder.h"
 
 namespace vantrel::testing {
@@ -17,7 +19,7 @@ constexpr std::size_t kMaxBytes = 1 << 20;
 
 Bytes Read(const std::string& path) {
     Bytes bytes;
-    const std::error_code error = ReadWholeFile(path, kMaxBytes, bytes);
+    const std::error_code error = ReadInto(path, kMaxBytes, bytes);
     EXPECT_FALSE(error) << path << ": " << error.message();
     return bytes;
 }
@@ -27,7 +29,7 @@ TEST(FileIo, ReplacesAndCreatesFilesLeavingNoTemporaryBehind) {
     const std::string path = folder / "01-03.sec";
     const Bytes cases[] = {{1, 2, 3, 4, 5}, {9}, {}, Bytes(70000, 0xA5)};
     for (const Bytes& bytes : cases) {
-        ASSERT_FALSE(ReplaceFileContents(path, bytes)) << bytes.size() << " bytes";
+        ASSERT_TRUE(ReplaceFileContents(path, bytes)) << bytes.size() << " bytes";
         EXPECT_EQ(Read(path), bytes);
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"01-03.sec"});
     }
@@ -43,7 +45,7 @@ TEST(FileIo, TakesUtf8NamesBeyondTheAnsiCodePage) {
     TempFolder folder;
     const std::string path = Utf8(folder.path()) + "/logo-\xC3\xA9\xE2\x82\xAC.sec";  // logo-é€
     const Bytes bytes = {7, 7, 7};
-    ASSERT_FALSE(ReplaceFileContents(path, bytes));
+    ASSERT_TRUE(ReplaceFileContents(path, bytes));
 #ifdef _WIN32
     // The name the system holds, spelt in UTF-16 independently of our conversion.
     EXPECT_TRUE(fs::exists(folder.path() / L"logo-\u00E9\u20AC.sec"));
@@ -62,9 +64,9 @@ TEST(FileIo, TakesUtf8NamesBeyondTheAnsiCodePage) {
         {Utf8(folder.path()) + "/absent-\xC3\xA9/missing.sec", "Invalid filename"},
     };
     for (const auto& c : missing) {
-        Bytes read;
-        const std::error_code error = ReadWholeFile(c.path, kMaxBytes, read);
-        EXPECT_EQ(IoErrorMessageFor(error, c.path), c.message) << c.path;
+        const Result<Bytes> read = ReadWholeFile(c.path, kMaxBytes);
+        ASSERT_FALSE(read) << c.path;
+        EXPECT_STREQ(read.error().what(), c.message) << c.path;
     }
 }
 
@@ -86,24 +88,45 @@ TEST(FileIo, RefusesWhatIsNoFileWithTheUsersMessage) {
         {"write over a folder", folder / "folder", true, "File access denied"},
     };
     for (const Case& c : cases) {
-        Bytes read = {42};
-        const std::error_code error =
-            c.write ? ReplaceFileContents(c.path, bytes) : ReadWholeFile(c.path, kMaxBytes, read);
-        EXPECT_TRUE(error) << c.name;
-        EXPECT_EQ(IoErrorMessageFor(error, c.path), c.message) << c.name << ": " << error;
-        EXPECT_TRUE(read.empty() || c.write) << c.name << ": bytes left after a failed read";
+        const Result<void> written = c.write ? ReplaceFileContents(c.path, bytes) : Result<void>();
+        const Result<Bytes> read =
+            c.write ? Result<Bytes>(Bytes()) : ReadWholeFile(c.path, kMaxBytes);
+        const Error& error = c.write ? written.error() : read.error();
+        ASSERT_FALSE(c.write ? written.ok() : read.ok()) << c.name;
+        EXPECT_STREQ(error.what(), c.message) << c.name << ": " << error.cause();
     }
     EXPECT_TRUE(fs::is_directory(folder.path() / "folder"));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"folder"});
+}
+
+TEST(FileIo, CreatesOnlyUnderAFreeNameAndNeverReplaces) {
+    TempFolder folder;
+    const std::string taken = folder.write("taken.sec", Bytes{1});
+    EXPECT_EQ(CauseOf(CreateFileContents(taken, Bytes{2})), SystemError(EEXIST));
+    EXPECT_EQ(Read(taken), Bytes{1});
+    ASSERT_TRUE(CreateFileContents(folder / "new.sec", Bytes{3, 4}));
+    EXPECT_EQ(Read(folder / "new.sec"), (Bytes{3, 4}));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"new.sec", "taken.sec"}));
+}
+
+TEST(FileIo, FileLockIsFreeAgainOnceDropped) {
+    TempFolder folder;
+    const std::string lock = folder / "ports.lock";
+    {
+        const Result<FileLock> first = FileLock::Acquire(lock);
+        ASSERT_TRUE(first);
+    }
+    // A second lock would wait for ever were the first still held.
+    EXPECT_TRUE(FileLock::Acquire(lock));
 }
 
 TEST(FileIo, RefusesAFileLargerThanTheLimitBeforeReadingIt) {
     TempFolder folder;
     const std::string path = folder.write("big.sec", Bytes(101, 1));
     Bytes bytes = {42};
-    EXPECT_EQ(ReadWholeFile(path, 100, bytes), SystemError(EFBIG));
+    EXPECT_EQ(ReadInto(path, 100, bytes), SystemError(EFBIG));
     EXPECT_TRUE(bytes.empty());
-    EXPECT_EQ(ReadWholeFile(path, 101, bytes), std::error_code());
+    EXPECT_EQ(ReadInto(path, 101, bytes), std::error_code());
     EXPECT_EQ(bytes.size(), 101u);
 }
 

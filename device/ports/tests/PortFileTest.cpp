@@ -3,11 +3,18 @@
 #include "PortFile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <fstream>
 #include <iterator>
 
+#include "base/FileIo.h"
 #include "tests/support/TempFolder.h"
 
 namespace gbp::ports {
@@ -106,9 +113,16 @@ TEST_F(PortFileTest, EditsKeepCommentsAndIgnoredLinesWhereTheyWere) {
 TEST_F(PortFileTest, SetRefusesWhatCouldNotBeReadBack) {
     PortFile ports = PortFile::Load(file());
     const std::pair<int, std::string> refused[] = {
-        {0, "/dev/ttyS0"}, {7, "/dev/ttyS0"}, {4, ""}, {4, "ttyUSB0"}, {4, "/dev/tty\nUSB0"}};
+        {0, "/dev/ttyS0"},
+        {7, "/dev/ttyS0"},
+        {4, ""},
+        {4, "ttyUSB0"},
+        {4, "/dev/tty\nUSB0"},
+        // Reading trims blanks around a device: one at its end would not come back.
+        {4, "/dev/ttyUSB0 "},
+        {4, "/dev/ttyUSB0  "}};
     for (const auto& [port, device] : refused) {
-        EXPECT_THROW(ports.set(port, device), PortsError) << port << " " << device;
+        EXPECT_THROW(ports.set(port, device), vantrel::Error) << port << " " << device;
     }
     EXPECT_EQ(ports.text(), "");
 }
@@ -139,25 +153,25 @@ TEST_F(PortFileTest, FailedSaveLeavesTheOldFile) {
     // A folder in the file's place cannot be renamed over.
     std::filesystem::remove(file());
     std::filesystem::create_directory(file());
-    EXPECT_THROW(ports.save(), PortsError);
+    EXPECT_THROW(ports.save(), vantrel::Error);
     EXPECT_TRUE(std::filesystem::is_directory(file()));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file().parent_path()), {}), 1);
     // No folder can be made below a regular file.
     WriteText(folder.path() / "plain", "x");
     PortFile below = PortFile::Load(folder.path() / "plain" / "gbp" / "ports.conf");
     below.set(1, "/dev/ttyS0");
-    EXPECT_THROW(below.save(), PortsError);
+    EXPECT_THROW(below.save(), vantrel::Error);
 }
 
 TEST_F(PortFileTest, FilesThatAreNotPortFilesAreRefusedOrSkimmed) {
     std::filesystem::create_directories(file().parent_path());
     // Over the size limit: refused whole, so that it is neither read nor rewritten.
     WriteText(file(), "COM1=/dev/ttyS0\n" + std::string(kMaxPortFileBytes, '#'));
-    EXPECT_THROW(PortFile::Load(file()), PortsError);
+    EXPECT_THROW(PortFile::Load(file()), vantrel::Error);
     // A FIFO would block a plain open().
     std::filesystem::remove(file());
     ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
-    EXPECT_THROW(PortFile::Load(file()), PortsError);
+    EXPECT_THROW(PortFile::Load(file()), vantrel::Error);
     std::filesystem::remove(file());
     // Binary content within the limit: every line ignored, the warnings bounded.
     std::string binary;
@@ -181,6 +195,55 @@ TEST(PortNames, ComNamesInAnyCaseAndNothingElse) {
         EXPECT_EQ(ParsePortName(bad), std::nullopt) << bad;
     }
     EXPECT_EQ(PortName(4), "COM4");
+}
+
+// A save that would make the file larger than a port file may be is refused before anything is
+// written: the next read would refuse the whole file and every setting in it.
+TEST_F(PortFileTest, SaveNeverWritesAFileTheReaderWouldRefuse) {
+    const std::string comments(kMaxPortFileBytes - 20, '#');
+    const std::string old = "COM1=/dev/ttyS0\n" + comments + "\n";
+    PortFile ports = load(old);
+    ports.set(2, "/dev/serial/by-id/usb-FTDI_FT232R_A10K1234-if00-port0");
+    EXPECT_THROW(ports.save(), vantrel::Error);
+    EXPECT_EQ(ReadText(file()), old);
+    EXPECT_EQ(PortFile::Load(file()).device(1), "/dev/ttyS0");
+}
+
+// A child saves over and over until a stop signal ends it at some moment of a save: the folder
+// then holds the port file alone, whole, as a section file's folder does.
+TEST_F(PortFileTest, SaveKilledBySignalLeavesNoTemporary) {
+    constexpr int kKills = 8;
+    std::filesystem::create_directories(file().parent_path());
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+        for (int kill = 0; kill < kKills; ++kill) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                vantrel::AllowUnnamedTemporaries(unnamed);
+                PortFile ports = PortFile::Load(file());
+                for (int round = 0;; ++round) {
+                    ports.set(1 + round % 6, "/dev/ttyS" + std::string(2000, 'x'));
+                    try {
+                        ports.save();
+                    } catch (...) {
+                        ::_exit(3);
+                    }
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 + 3 * kill));
+            ::kill(child, SIGTERM);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+            for (const auto& entry : std::filesystem::directory_iterator(file().parent_path())) {
+                EXPECT_EQ(entry.path(), file()) << "after kill " << kill;
+                if (entry.path() != file()) {
+                    std::filesystem::remove(entry.path());
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -82,7 +84,7 @@ TEST_F(PortMapTest, EnvironmentThenPortFileThenDefault) {
     }
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(SourceName(Source::PortFile), "port file");
-    EXPECT_THROW(MapPort(7, file()), PortsError);
+    EXPECT_THROW(MapPort(7, file()), vantrel::Error);
 }
 
 TEST_F(PortMapTest, UnusablePortFileFallsBackToTheDefaultWithAWarning) {
@@ -133,9 +135,9 @@ TEST_F(PortMapTest, SetStoresAdaptersByTheirStableNameAndUnsetRemovesTheLine) {
               "COM5=/dev/ttyUSB1\n"
               "COM6=/dev/ttyS0\n"
               "COM1=/tmp/gbp-com1\n");
-    EXPECT_THROW(SetPort(4, "ttyUSB0", file(), dev), PortsError);
-    EXPECT_THROW(SetPort(0, "/dev/ttyS0", file(), dev), PortsError);
-    EXPECT_THROW(SetPort(1, "/dev/ttyS0", fs::path()), PortsError);
+    EXPECT_THROW(SetPort(4, "ttyUSB0", file(), dev), vantrel::Error);
+    EXPECT_THROW(SetPort(0, "/dev/ttyS0", file(), dev), vantrel::Error);
+    EXPECT_THROW(SetPort(1, "/dev/ttyS0", fs::path()), vantrel::Error);
 }
 
 TEST(PortFilePath, XdgConfigHomeThenHome) {
@@ -153,6 +155,46 @@ TEST(PortFilePath, XdgConfigHomeThenHome) {
     EXPECT_EQ(DefaultPortFilePath(), "/home/ada/.config/gbp/ports.conf");
 }
 
+// Six `ports set` at once, each for its own port: every one of them is kept, as the window's
+// port menu, which stores through SetPort() too, keeps its own.
+TEST_F(PortMapTest, SimultaneousSettersAllKeepTheirPort) {
+    constexpr int kRounds = 10;
+    for (int round = 0; round < kRounds; ++round) {
+        fs::remove_all(file().parent_path());
+        int start[2] = {};
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> children;
+        for (int port = kFirstPort; port <= kLastPort; ++port) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(start[1]);
+                char go = 0;
+                // Every setter starts at the same moment: when the parent closes the pipe.
+                (void)!::read(start[0], &go, 1);
+                try {
+                    SetPort(port, "/tmp/gbp-com" + std::to_string(port), file());
+                    ::_exit(0);
+                } catch (...) {
+                    ::_exit(3);
+                }
+            }
+            children.push_back(child);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+        for (const Mapping& mapping : MapPorts(file())) {
+            EXPECT_EQ(mapping.device, "/tmp/gbp-com" + std::to_string(mapping.port))
+                << "round " << round;
+        }
+    }
+}
+
 TEST(PortChoice, ComNameOrDevicePath) {
     EXPECT_EQ(ParsePortChoice("COM4").port, 4);
     EXPECT_EQ(ParsePortChoice("com1").port, 1);
@@ -160,7 +202,7 @@ TEST(PortChoice, ComNameOrDevicePath) {
     EXPECT_EQ(path.port, std::nullopt);
     EXPECT_EQ(path.device, "/dev/ttyUSB0");
     for (const char* bad : {"COM7", "ttyUSB0", "4", ""}) {
-        EXPECT_THROW(ParsePortChoice(bad), PortsError) << bad;
+        EXPECT_THROW(ParsePortChoice(bad), vantrel::Error) << bad;
     }
 }
 

@@ -1,5 +1,6 @@
-// Whole-file reads and replacing writes, reporting the failing step as a std::error_code: a
-// system error number in the system category, or one of FileError's own outcomes.
+// Whole-file reads and replacing writes. A failed step comes back as an Error whose message is
+// the user's wording of it and whose cause() is the system's error number, or one of FileError's
+// own outcomes.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,8 @@
 #include <system_error>
 #include <type_traits>
 #include <vector>
+
+#include "base/Error.h"
 
 namespace vantrel {
 
@@ -26,12 +29,15 @@ inline std::error_code SystemError(int number) {
     return {number, std::system_category()};
 }
 
-// Reads the whole file at `path` into `bytes`. Anything but a regular file is refused before it
-// is read: a folder with EISDIR, a pipe, device or socket with EACCES. A file longer than
-// `maxBytes` is refused with EFBIG. Returns the failing step's error, or no error; `bytes` is
-// left empty on failure.
-std::error_code ReadWholeFile(const std::string& path, std::size_t maxBytes,
-                              std::vector<std::uint8_t>& bytes);
+// The failure of a file step on `path`: kind Io, IoErrorMessageFor() as its message, `cause` as
+// its cause.
+Error FileStepError(std::error_code cause, const std::string& path);
+
+// Reads the whole file at `path`. Anything but a regular file is refused before it is read: a
+// folder with EISDIR, a pipe, device or socket with EACCES. A file longer than `maxBytes` is
+// refused with EFBIG. The failure's cause() is the failing step's error.
+[[nodiscard]] Result<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
+                                                              std::size_t maxBytes);
 
 // New contents for one file, written and flushed to disk beside it by prepare() and moved into
 // its place by commit(), so that several files can be made ready before any of them changes.
@@ -48,18 +54,29 @@ public:
     // Writes `bytes` as the coming contents of `path`. Refuses a folder (EISDIR), a device or
     // pipe (EACCES) and a file this process may not open for writing (its errno). Through a
     // symbolic link it prepares the file the link names, which need not exist yet; the link is
-    // kept. An existing file keeps its permissions. Returns a system error,
-    // FileError::ShortWrite, or no error; on failure nothing is left behind.
-    std::error_code prepare(const std::string& path, std::span<const std::uint8_t> bytes);
+    // kept. An existing file keeps its permissions. The failure's cause() is a system error or
+    // FileError::ShortWrite; on failure nothing is left behind.
+    [[nodiscard]] Result<void> prepare(const std::string& path,
+                                       std::span<const std::uint8_t> bytes);
 
-    // Renames the prepared file over its target in one step. Returns the error, or no error;
-    // on failure the old file is as it was. Only once after a prepare() without error.
-    std::error_code commit();
+    // Renames the prepared file over its target in one step. On failure the old file is as it
+    // was. Only once after a prepare() that succeeded.
+    [[nodiscard]] Result<void> commit();
+
+    // Gives the prepared file the target's name only while no file has it, replacing nothing:
+    // a taken name (a symbolic link too) fails with EEXIST. Only once after a prepare() that
+    // succeeded.
+    [[nodiscard]] Result<void> commitAsNew();
 
 private:
+    // The platform's steps, each returning the failing step's error.
+    std::error_code prepareFile(const std::string& path, std::span<const std::uint8_t> bytes);
+    std::error_code commitFile();
+    std::error_code commitNewFile();
     std::error_code NameUnnamedFile();
     void discard();
 
+    std::string m_path;       // the path as given, for the messages
     int m_fd = -1;            // the unnamed temporary file, open until it has a name
     std::string m_target;     // the file to replace, symbolic links resolved
     std::string m_temporary;  // the temporary file's name, once it has one
@@ -68,7 +85,14 @@ private:
 
 // Replaces the file at `path` with `bytes`: PendingReplacement's prepare() then commit(). On
 // failure the old file is as it was and no new file is left behind.
-std::error_code ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes);
+[[nodiscard]] Result<void> ReplaceFileContents(const std::string& path,
+                                               std::span<const std::uint8_t> bytes);
+
+// Writes a new file at `path` holding `bytes`, whole or not at all, and only while no file has
+// that name: a taken name fails with EEXIST and keeps what it names. PendingReplacement's
+// prepare() then commitAsNew().
+[[nodiscard]] Result<void> CreateFileContents(const std::string& path,
+                                              std::span<const std::uint8_t> bytes);
 
 // Whether replacements may use unnamed temporary files where the filesystem has them (the
 // default); false forces the named temporaries of other filesystems, for their tests.

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string_view>
 
-#include "files/FileIo.h"
+#include "base/FileIo.h"
+#include "base/FileIoPlatform.h"
 
 namespace vantrel {
-
 namespace {
 
 // Attempts at a fresh temporary name before giving up; a clash needs another writer in the same
@@ -64,6 +65,9 @@ int ErrorNumber(DWORD error) {
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
             return ENOSPC;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
         case ERROR_NOT_ENOUGH_MEMORY:
         case ERROR_OUTOFMEMORY:
             return ENOMEM;
@@ -138,7 +142,9 @@ std::error_code CheckReplaceable(const std::wstring& path) {
 
 }  // namespace
 
-std::error_code ReadWholeFile(const std::string& path, std::size_t maxBytes,
+namespace detail {
+
+std::error_code ReadFileBytes(const std::string& path, std::size_t maxBytes,
                               std::vector<std::uint8_t>& bytes) {
     bytes.clear();
     const std::wstring name = Wide(path);
@@ -186,9 +192,22 @@ std::error_code ReadWholeFile(const std::string& path, std::size_t maxBytes,
     return {};
 }
 
-PendingReplacement::~PendingReplacement() {
-    discard();
+std::error_code LastSystemError() {
+    return LastError();
 }
+
+bool ContainingFolderExists(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    // The path is UTF-8, which the ANSI stat() would misread.
+    const std::u8string utf8(folder.begin(), folder.end());
+    std::error_code ignored;
+    return std::filesystem::is_directory(std::filesystem::path(utf8), ignored);
+}
+
+}  // namespace detail
 
 void PendingReplacement::discard() {
     if (!m_temporary.empty()) {
@@ -197,8 +216,8 @@ void PendingReplacement::discard() {
     }
 }
 
-std::error_code PendingReplacement::prepare(const std::string& path,
-                                            std::span<const std::uint8_t> bytes) {
+std::error_code PendingReplacement::prepareFile(const std::string& path,
+                                                std::span<const std::uint8_t> bytes) {
     discard();
     const std::wstring target = Wide(path);
     if (target.empty()) {
@@ -246,7 +265,7 @@ std::error_code PendingReplacement::prepare(const std::string& path,
     return {};
 }
 
-std::error_code PendingReplacement::commit() {
+std::error_code PendingReplacement::commitFile() {
     if (m_temporary.empty()) {
         return SystemError(EINVAL);
     }
@@ -261,12 +280,19 @@ std::error_code PendingReplacement::commit() {
     return error;
 }
 
-std::error_code ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes) {
-    PendingReplacement replacement;
-    if (const std::error_code error = replacement.prepare(path, bytes)) {
-        return error;
+std::error_code PendingReplacement::commitNewFile() {
+    if (m_temporary.empty()) {
+        return SystemError(EINVAL);
     }
-    return replacement.commit();
+    std::error_code error;
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
+    if (!MoveFileExW(Wide(m_temporary).c_str(), Wide(m_target).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        error = LastError();
+    } else {
+        m_temporary.clear();
+    }
+    discard();
+    return error;
 }
 
 // A replacement on Windows always has a name of its own in the target's folder.

@@ -11,7 +11,8 @@
 #include <functional>
 #include <thread>
 
-#include "files/FileIo.h"
+#include "base/FileIo.h"
+#include "tests/support/FileSteps.h"
 #include "tests/support/TempFolder.h"
 
 namespace vantrel::testing {
@@ -58,7 +59,7 @@ TEST(ReadWholeFile, RefusesWhatIsNotARegularFileBeforeReading) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         std::vector<std::uint8_t> bytes{1, 2, 3};
-        EXPECT_EQ(ReadWholeFile(c.fixture(folder), 65536, bytes), c.expected);
+        EXPECT_EQ(ReadInto(c.fixture(folder), 65536, bytes), c.expected);
         EXPECT_TRUE(bytes.empty());
     }
 }
@@ -66,11 +67,11 @@ TEST(ReadWholeFile, RefusesWhatIsNotARegularFileBeforeReading) {
 // Files of /proc say they are empty and are not: their content is read to its end.
 TEST(ReadWholeFile, FileThatUnderstatesItsSizeIsReadToItsEnd) {
     std::vector<std::uint8_t> bytes;
-    ASSERT_EQ(ReadWholeFile("/proc/self/status", 65536, bytes), std::error_code());
+    ASSERT_EQ(ReadInto("/proc/self/status", 65536, bytes), std::error_code());
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_EQ(text.rfind("Name:", 0), 0u) << text;
 
-    EXPECT_EQ(ReadWholeFile("/proc/self/status", 8, bytes), SystemError(EFBIG));
+    EXPECT_EQ(ReadInto("/proc/self/status", 8, bytes), SystemError(EFBIG));
     EXPECT_TRUE(bytes.empty());
 }
 
@@ -96,7 +97,7 @@ TEST(ReplaceFileContents, DanglingLinkGetsItsTargetCreatedAndStaysALink) {
         }
         const Bytes content{7, 8, 9};
 
-        ASSERT_EQ(ReplaceFileContents(folder / c.link, content), std::error_code());
+        ASSERT_EQ(CauseOf(ReplaceFileContents(folder / c.link, content)), std::error_code());
 
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.path() / c.link)));
         EXPECT_EQ(fs::read_symlink(folder.path() / c.link), c.target);
@@ -108,7 +109,7 @@ TEST(ReplaceFileContents, DanglingLinkGetsItsTargetCreatedAndStaysALink) {
 TEST(ReplaceFileContents, AbsoluteDanglingLinkIntoAMissingFolderFailsAndKeepsTheLink) {
     TempFolder folder;
     fs::create_symlink(folder / "none/real.sec", folder.path() / "logo.sec");
-    EXPECT_EQ(ReplaceFileContents(folder / "logo.sec", Bytes{1}), SystemError(ENOENT));
+    EXPECT_EQ(CauseOf(ReplaceFileContents(folder / "logo.sec", Bytes{1})), SystemError(ENOENT));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.path() / "logo.sec")));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"logo.sec"});
 }
@@ -122,18 +123,41 @@ TEST(PendingReplacement, ChangesNothingUntilCommittedAndLeavesNothingWhenDropped
         const std::string path = folder.write("01-03.sec", old);
         {
             PendingReplacement dropped;
-            ASSERT_EQ(dropped.prepare(path, Bytes(5000, 0x55)), std::error_code());
+            ASSERT_TRUE(dropped.prepare(path, Bytes(5000, 0x55)));
             EXPECT_EQ(ReadBytes(path), old);
         }
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"01-03.sec"});
         EXPECT_EQ(ReadBytes(path), old);
 
         PendingReplacement kept;
-        ASSERT_EQ(kept.prepare(path, Bytes(5000, 0x66)), std::error_code());
+        ASSERT_TRUE(kept.prepare(path, Bytes(5000, 0x66)));
         EXPECT_EQ(ReadBytes(path), old);
-        ASSERT_EQ(kept.commit(), std::error_code());
+        ASSERT_TRUE(kept.commit());
         EXPECT_EQ(ReadBytes(path), Bytes(5000, 0x66));
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"01-03.sec"});
+    }
+}
+
+TEST(CreateFileContents, WritesOnlyUnderAFreeNameAndNeverReplaces) {
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+        const TemporaryKind kind(unnamed);
+        TempFolder folder;
+        const std::string taken = folder.write("taken.sec", Bytes{1});
+        const std::string target = folder.write("target.sec", Bytes{2});
+        fs::create_symlink(target, folder / "link.sec");
+        fs::create_symlink(folder / "nowhere.sec", folder / "dangling.sec");
+        for (const char* name : {"taken.sec", "link.sec", "dangling.sec"}) {
+            EXPECT_EQ(CauseOf(CreateFileContents(folder / name, Bytes(100, 9))),
+                      SystemError(EEXIST))
+                << name;
+        }
+        EXPECT_EQ(ReadBytes(taken), Bytes{1});
+        EXPECT_EQ(ReadBytes(target), Bytes{2});
+        ASSERT_TRUE(CreateFileContents(folder / "new.sec", Bytes(100, 9)));
+        EXPECT_EQ(ReadBytes(folder / "new.sec"), Bytes(100, 9));
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"dangling.sec", "link.sec", "new.sec",
+                                                              "taken.sec", "target.sec"}));
     }
 }
 
@@ -154,7 +178,7 @@ TEST(ReplaceFileContents, SaveKilledBySignalLeavesNoTemporary) {
                 if (child == 0) {
                     AllowUnnamedTemporaries(unnamed);
                     for (;;) {
-                        if (ReplaceFileContents(path, content)) {
+                        if (!ReplaceFileContents(path, content)) {
                             ::_exit(3);
                         }
                     }

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "files/FileIo.h"
+#include "base/FileIo.h"
 #include "tests/support/TempFolder.h"
 
 namespace vantrel::testing {

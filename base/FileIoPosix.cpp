@@ -1,14 +1,11 @@
-// Whole-file reads and replacing writes on POSIX file descriptors.
-#include "files/FileIo.h"
-
-#include <sys/stat.h>
-#ifndef _WIN32
+// Whole-file reads and replacing writes on POSIX file descriptors, and the signal handler that
+// removes a named temporary file when a stop signal ends the process in the middle of a write.
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -23,10 +20,10 @@
 #include <mutex>
 #include <string_view>
 
-namespace vantrel {
+#include "base/FileIo.h"
+#include "base/FileIoPlatform.h"
 
-// Windows reads and replaces files in FileIoWin32.cpp; the wording below is shared.
-#ifndef _WIN32
+namespace vantrel {
 namespace {
 
 class Descriptor {
@@ -260,28 +257,10 @@ void ReleaseCleanup(int index) {
 }
 
 }  // namespace
-#endif
 
-const std::error_category& FileErrorCategory() {
-    class Category : public std::error_category {
-    public:
-        const char* name() const noexcept override { return "vantrel-file"; }
-        std::string message(int value) const override {
-            return static_cast<FileError>(value) == FileError::ShortRead
-                       ? "the file ended early"
-                       : "the disk took fewer bytes than were written";
-        }
-    };
-    static const Category category;
-    return category;
-}
+namespace detail {
 
-std::error_code make_error_code(FileError error) {
-    return {static_cast<int>(error), FileErrorCategory()};
-}
-
-#ifndef _WIN32
-std::error_code ReadWholeFile(const std::string& path, std::size_t maxBytes,
+std::error_code ReadFileBytes(const std::string& path, std::size_t maxBytes,
                               std::vector<std::uint8_t>& bytes) {
     bytes.clear();
     // Looked at before the open, so that a device is refused without being opened (opening a
@@ -342,9 +321,20 @@ std::error_code ReadWholeFile(const std::string& path, std::size_t maxBytes,
     return {};
 }
 
-PendingReplacement::~PendingReplacement() {
-    discard();
+std::error_code LastSystemError() {
+    return SystemError(errno);
 }
+
+bool ContainingFolderExists(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace detail
 
 void PendingReplacement::discard() {
     if (m_fd >= 0) {
@@ -361,8 +351,8 @@ void PendingReplacement::discard() {
     m_target.clear();
 }
 
-std::error_code PendingReplacement::prepare(const std::string& path,
-                                            std::span<const std::uint8_t> bytes) {
+std::error_code PendingReplacement::prepareFile(const std::string& path,
+                                                std::span<const std::uint8_t> bytes) {
     discard();
     if (const std::error_code error = CheckReplaceable(path)) {
         return error;
@@ -423,7 +413,7 @@ std::error_code PendingReplacement::prepare(const std::string& path,
     return {};
 }
 
-std::error_code PendingReplacement::commit() {
+std::error_code PendingReplacement::commitFile() {
     if (m_target.empty()) {
         return SystemError(EINVAL);
     }
@@ -450,6 +440,31 @@ std::error_code PendingReplacement::commit() {
     return error;
 }
 
+std::error_code PendingReplacement::commitNewFile() {
+    if (m_target.empty()) {
+        return SystemError(EINVAL);
+    }
+    std::error_code error;
+    if (m_target != m_path) {
+        error = SystemError(EEXIST);  // a symbolic link holds the name
+    } else if (m_temporary.empty()) {
+        // The unnamed file gets the name itself: linkat() never replaces what is there.
+        const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            error = LastError();
+        }
+    } else if (::link(m_temporary.c_str(), m_target.c_str()) != 0) {
+        error = LastError();
+    }
+    if (!error && m_fd >= 0) {
+        Descriptor unnamed(m_fd);
+        m_fd = -1;
+        error = unnamed.close();
+    }
+    discard();  // the named temporary, which link() left beside the new name
+    return error;
+}
+
 std::error_code PendingReplacement::NameUnnamedFile() {
     const std::size_t slash = m_target.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "./" : m_target.substr(0, slash + 1);
@@ -469,80 +484,8 @@ std::error_code PendingReplacement::NameUnnamedFile() {
     return SystemError(EEXIST);
 }
 
-std::error_code ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes) {
-    PendingReplacement replacement;
-    if (const std::error_code error = replacement.prepare(path, bytes)) {
-        return error;
-    }
-    return replacement.commit();
-}
-
 void AllowUnnamedTemporaries(bool allowed) {
     g_unnamedTemporaries.store(allowed);
-}
-
-#endif
-
-std::string IoErrorMessage(std::error_code error, bool folderExists) {
-    // The codes of the platform's I/O check, and its wording of them.
-    constexpr std::string_view kFileNotFound = "File not found";           // 2
-    constexpr std::string_view kInvalidFilename = "Invalid filename";      // 3
-    constexpr std::string_view kTooManyOpenFiles = "Too many open files";  // 4
-    constexpr std::string_view kAccessDenied = "File access denied";       // 5
-    if (error.category() == FileErrorCategory()) {
-        return static_cast<FileError>(error.value()) == FileError::ShortRead
-                   ? "Read beyond end of file"
-                   : "Disk full";
-    }
-    switch (error.value()) {
-        case ENOSPC:
-#ifdef EDQUOT
-        case EDQUOT:
-#endif
-            return "Disk full";
-        case ENOENT:
-            return std::string(folderExists ? kFileNotFound : kInvalidFilename);
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP:
-            return std::string(kInvalidFilename);
-        case EMFILE:
-        case ENFILE:
-            return std::string(kTooManyOpenFiles);
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EISDIR:
-            return std::string(kAccessDenied);
-        default:
-            // Shown with this system's own number: it is not one of the platform's codes even
-            // where the numbers meet (EIO is 5 here, yet no refused access).
-            return "I/O error " + std::to_string(error.value());
-    }
-}
-
-std::string IoErrorMessageFor(std::error_code error, const std::string& path) {
-    bool folderExists = false;
-    if (!path.empty()) {
-#ifdef _WIN32
-        const std::size_t slash = path.find_last_of("/\\");
-#else
-        const std::size_t slash = path.find_last_of('/');
-#endif
-        const std::string folder = slash == std::string::npos ? "."
-                                   : slash == 0               ? "/"
-                                                              : path.substr(0, slash);
-#ifdef _WIN32
-        // The path is UTF-8, which the ANSI stat() would misread.
-        const std::u8string utf8(folder.begin(), folder.end());
-        std::error_code ignored;
-        folderExists = std::filesystem::is_directory(std::filesystem::path(utf8), ignored);
-#else
-        struct stat info {};
-        folderExists = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-#endif
-    }
-    return IoErrorMessage(error, folderExists);
 }
 
 }  // namespace vantrel

@@ -1,0 +1,16 @@
+// What vantrel-cli's main() learns from the system it starts on: ProgramStartPosix.cpp or
+// ProgramStartWin32.cpp.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vantrel::cli {
+
+// The program's arguments after its name, in UTF-8.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Whether standard error is a terminal.
+bool StandardErrorIsTerminal();
+
+}  // namespace vantrel::cli

@@ -1,0 +1,31 @@
+// The backup folder on Windows: in the user's local application data, as Windows programs keep
+// theirs.
+#include <cstdlib>
+
+#include "document/Backup.h"
+#include "document/BackupPlatform.h"
+
+namespace vantrel {
+
+std::string BackupFolder() {
+    const char* appData = std::getenv("LOCALAPPDATA");
+    if (appData == nullptr || appData[0] == '\0') {
+        return {};
+    }
+    return (std::filesystem::path(appData) / "vantrel" / "backups").string();
+}
+
+namespace detail {
+
+bool MakeUserFolder(const std::filesystem::path& folder) {
+    // A folder below the user's profile is the user's alone already.
+    std::error_code error;
+    return std::filesystem::create_directory(folder, error);
+}
+
+bool LocalTime(std::time_t now, std::tm& local) {
+    return ::localtime_s(&local, &now) == 0;
+}
+
+}  // namespace detail
+}  // namespace vantrel
