@@ -259,6 +259,11 @@ void TForm1::paint() {
 }
 
 void TForm1::command(int id) {
+    // A disabled button starts nothing, however its click arrives (BM_CLICK, a queued message).
+    const HWND button = control(static_cast<ControlId>(id));
+    if (button == nullptr || !IsWindowEnabled(button)) {
+        return;
+    }
     switch (id) {
         case kButton7:
             loadStartupPicture();
