@@ -50,6 +50,7 @@ START_PROBES = [
 
 # Button centres in the client area.
 DOWNLOAD, UPLOAD, LOAD_SECTION = (237, 139), (237, 165), (237, 198)
+LOAD_BMP_STARTUP = (149, 68)
 
 failures = []
 
@@ -207,12 +208,14 @@ def logo_differences(screen, origin, top, bmp):
 
 
 def wait_for_logos(session, origin, name, start, shutdown, seconds=60):
-    """Captures until both slots show the given pictures; the number of wrong pixels left."""
+    """Captures until the slots show the given pictures (slot 2 unchecked for None); the number
+    of wrong pixels left."""
     deadline = time.monotonic() + seconds
     while True:
         screen = session.capture(name)
-        wrong = (logo_differences(screen, origin, 8, start) +
-                 logo_differences(screen, origin, 120, shutdown))
+        wrong = logo_differences(screen, origin, 8, start)
+        if shutdown is not None:
+            wrong += logo_differences(screen, origin, 120, shutdown)
         if wrong == 0 or time.monotonic() > deadline:
             return wrong
         time.sleep(0.3)
@@ -300,7 +303,8 @@ def main():
 
         # Load section through the system dialog, the path typed: the swapped logos.
         session.click(origin, LOAD_SECTION)
-        if session.type_into_dialog("Load section file", wine_path(os.path.join(work, "swapped.sec"))):
+        if session.type_into_dialog("Load section file",
+                                    wine_path(os.path.join(work, "swapped.sec"))):
             wrong = wait_for_logos(session, origin, "window-load-section.png", shutdown, start)
             if wrong:
                 fail("after Load section %d logo pixels differ from the file's logos" % wrong)
@@ -330,10 +334,21 @@ def main():
 
         # A block that fails its header test.
         session.click(origin, LOAD_SECTION)
-        if session.type_into_dialog("Load section file", wine_path(os.path.join(work, "invalid.sec"))):
+        if session.type_into_dialog("Load section file",
+                                    wine_path(os.path.join(work, "invalid.sec"))):
             if session.wait_for_caption("Invalid format !", 30)[-1:] != ["Invalid format !"]:
                 fail("after loading a bad block the caption is %r" % session.caption())
         session.capture("window-invalid.png")
+
+        # Load BMP through the picture dialog (the system's, with the preview beside it): the
+        # picture in slot 1, while the caption keeps its "Invalid format !".
+        session.click(origin, LOAD_BMP_STARTUP)
+        if session.type_into_dialog("Load picture", wine_path(os.path.join(work, "start.bmp"))):
+            wrong = wait_for_logos(session, origin, "window-load-bmp.png", start, None)
+            if wrong:
+                fail("after Load BMP %d logo pixels differ from the picture" % wrong)
+            if session.caption() != "Invalid format !":
+                fail("Load BMP changed the caption to %r" % session.caption())
     finally:
         if session is not None:
             session.close()
