@@ -356,7 +356,12 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
     if (form == nullptr || form->m_window != window) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    return form->handle(message, wParam, lParam);
+    // The click handlers have their guard already; this one catches what else could throw
+    // (an allocation while drawing or showing the state), so that nothing unwinds through the
+    // system's frames of the message loop.
+    LRESULT result = 0;
+    RunHandler(*form->m_ui, [&] { result = form->handle(message, wParam, lParam); });
+    return result;
 }
 
 }  // namespace vantrel::win32
