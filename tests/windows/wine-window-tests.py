@@ -4,7 +4,8 @@ and checked by pixels at the places the layout fixes; Download, Load section (th
 dialog, the path typed), Upload and a block that fails its header test, each checked on the
 screen, in the caption and on the device. The captures stay in WORK_DIR.
 
-usage: wine-window-tests.py BIN_DIR NATIVE_EMULATOR WORK_DIR   (WINEPREFIX names the prefix)
+usage: wine-window-tests.py BIN_DIR NATIVE_EMULATOR WORK_DIR VERSION
+       (WINEPREFIX names the prefix)
 """
 import glob
 import os
@@ -13,7 +14,7 @@ import subprocess
 import sys
 import time
 
-TITLE = "Vantrel 1.1"
+TITLE = "Vantrel " + sys.argv[4] if len(sys.argv) > 4 else ""
 SCREEN = (800, 600)
 BACKGROUND, SHUTDOWN_GROUND, STRIP = (0, 128, 192), (0, 106, 157), (66, 193, 255)
 BLACK, WHITE, DARK_GREY = (0, 0, 0), (255, 255, 255), (128, 128, 128)
@@ -233,6 +234,8 @@ def cli(bin_dir, work, *arguments):
 
 
 def main():
+    if len(sys.argv) != 5:
+        sys.exit(__doc__.split("\n\n")[1])
     bin_dir, emulator, work = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     prefix = os.environ["WINEPREFIX"]
     os.environ.setdefault("WINEDEBUG", "-all")

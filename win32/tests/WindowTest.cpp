@@ -71,7 +71,7 @@ protected:
 
 TEST_F(Win32Window, StartsAsTheDesignSays) {
     ASSERT_NE(form.handle(), nullptr);
-    EXPECT_EQ(caption(), "Vantrel 1.1");
+    EXPECT_EQ(caption(), WindowTitle);
     const int dpi = static_cast<int>(GetDpiForWindow(form.handle()));
     RECT client;
     GetClientRect(form.handle(), &client);
@@ -107,7 +107,7 @@ TEST_F(Win32Window, PickingAnotherPortChangesTheSelectionOnly) {
     const HWND com2 = GetDlgItem(form.control(kRadioGroup1), kFirstPortItem + 1);
     SendMessageW(com2, BM_CLICK, 0, 0);
     EXPECT_EQ(form.selectedPort(), 2);
-    EXPECT_EQ(caption(), "Vantrel 1.1");
+    EXPECT_EQ(caption(), WindowTitle);
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_TRUE(ui.boxes().empty());
 }
@@ -143,7 +143,7 @@ TEST_F(Win32Window, EachButtonRunsItsDialogAndItsOperationOnTheConfirmedName) {
                                                       FileDialog::openpic, FileDialog::savepicdlg,
                                                       FileDialog::openpic}));
     EXPECT_TRUE(ui.boxes().empty());
-    EXPECT_EQ(caption(), "Vantrel 1.1");
+    EXPECT_EQ(caption(), WindowTitle);
 }
 
 TEST_F(Win32Window, AFailureEndsInTheErrorBoxAndTheWindowGoesOn) {
