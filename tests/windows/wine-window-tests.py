@@ -124,6 +124,18 @@ class Session:
             time.sleep(0.2)
         return None
 
+    def captions_until_title(self, seconds=60):
+        """Every caption shown until the title is back after another one, in order."""
+        deadline = time.monotonic() + seconds
+        seen = []
+        while time.monotonic() < deadline:
+            name = self.caption()
+            if name is not None and (not seen or seen[-1] != name):
+                seen.append(name)
+            if name == TITLE and any(caption != TITLE for caption in seen):
+                break
+        return seen
+
     def caption(self):
         status, name = self.xdotool("getwindowname", self.window)
         return name if status == 0 else None
@@ -198,6 +210,15 @@ def check_probes(screen, origin, probes, when):
             fail("%s: %s at %d, %d is %s, not %s" % (when, what, x, y, got, colour))
 
 
+def check_status_texts(seen, texts, operation):
+    """The status texts are shown in their order while the operation runs, then the title.
+    Only the steps that wait for the device's answers are looked for: "Closing GBP mode ..."
+    gives way too soon to be caught by sampling the caption."""
+    rest = iter(seen)
+    if not all(text in rest for text in texts) or seen[-1:] != [TITLE]:
+        fail("%s showed the captions %s, not %s then %r" % (operation, seen, texts, TITLE))
+
+
 def logo_differences(screen, origin, top, bmp):
     """How many pixels of the slot whose area starts at (8, top) differ from the BMP."""
     wrong = 0
@@ -250,7 +271,9 @@ def main():
         os.remove(link)
     store = os.path.join(work, "store")
     log = open(os.path.join(work, "emulator.out"), "w")
-    device = subprocess.Popen([emulator, "--pty", "--link", link, "--store", store],
+    # Every answer waits 200 ms, so that each status text stays long enough to be seen.
+    device = subprocess.Popen([emulator, "--pty", "--link", link, "--store", store,
+                               "--delay", "200"],
                               stdout=log, stderr=subprocess.STDOUT)
     session = None
     try:
@@ -298,11 +321,11 @@ def main():
 
         # Download through COM4: both logos of the device, then the title again.
         session.click(origin, DOWNLOAD)
+        check_status_texts(session.captions_until_title(),
+                           ["Initializing GBP mode ...", "Reading NVM entry ..."], "Download")
         wrong = wait_for_logos(session, origin, "window-download.png", start, shutdown)
         if wrong:
             fail("after Download %d logo pixels differ from the device's logos" % wrong)
-        if session.wait_for_caption(TITLE, 10)[-1:] != [TITLE]:
-            fail("after Download the caption is %r" % session.caption())
 
         # Load section through the system dialog, the path typed: the swapped logos.
         session.click(origin, LOAD_SECTION)
@@ -314,6 +337,9 @@ def main():
 
         # Upload: the device keeps what it held as a backup, then holds the loaded section.
         session.click(origin, UPLOAD)
+        check_status_texts(session.captions_until_title(), [
+            "Initializing GBP mode ...", "Erasing NVM entry ...", "Writing NVM entry ..."],
+            "Upload")
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
             with open(entry, "rb") as f:
@@ -322,8 +348,6 @@ def main():
             time.sleep(0.2)
         else:
             fail("after Upload the device does not hold the loaded section")
-        if session.wait_for_caption(TITLE)[-1:] != [TITLE]:
-            fail("after Upload the caption is %r" % session.caption())
         backups = glob.glob(os.path.join(
             prefix, "drive_c/users/*/AppData/Local/vantrel/backups/01-03-*.sec"))
         if len(backups) != 1:
