@@ -52,6 +52,7 @@ START_PROBES = [
 # Button centres in the client area.
 DOWNLOAD, UPLOAD, LOAD_SECTION = (237, 139), (237, 165), (237, 198)
 LOAD_BMP_STARTUP = (149, 68)
+COM6 = (225, 109)
 
 failures = []
 
@@ -269,6 +270,11 @@ def main():
     link = os.path.join(prefix, "dosdevices", "com4")
     if os.path.lexists(link):
         os.remove(link)
+    # COM6 leads nowhere.
+    nowhere = os.path.join(prefix, "dosdevices", "com6")
+    if os.path.lexists(nowhere):
+        os.remove(nowhere)
+    os.symlink(os.path.join(work, "no-such-device"), nowhere)
     store = os.path.join(work, "store")
     log = open(os.path.join(work, "emulator.out"), "w")
     # Every answer waits 200 ms, so that each status text stays long enough to be seen.
@@ -376,13 +382,27 @@ def main():
                 fail("after Load BMP %d logo pixels differ from the picture" % wrong)
             if session.caption() != "Invalid format !":
                 fail("Load BMP changed the caption to %r" % session.caption())
+
+        # Download on COM6, behind which there is no device: the "Error" box, then the title.
+        session.click(origin, COM6)
+        session.click(origin, DOWNLOAD)
+        box = session.wait_for_window("^Error$", 60)
+        if box is None:
+            fail("a Download without a device showed no \"Error\" box")
+        else:
+            session.capture("window-error-box.png")
+            session.xdotool("windowfocus", "--sync", box)
+            session.xdotool("key", "Return")
+            if session.wait_for_caption(TITLE, 30)[-1:] != [TITLE]:
+                fail("after the failed Download the caption is %r" % session.caption())
     finally:
         if session is not None:
             session.close()
         device.terminate()
         device.wait()
-        if os.path.lexists(link):
-            os.remove(link)
+        for port in (link, nowhere):
+            if os.path.lexists(port):
+                os.remove(port)
 
     if failures:
         print("%d failures; the captures are in %s" % (len(failures), work), file=sys.stderr)
