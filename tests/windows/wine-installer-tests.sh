@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows installer in a fresh Wine prefix: a silent install puts the programs into Program
-# Files and the shortcut into the Start menu, the installed window starts (found by its caption
-# on Xvfb), and the silent uninstaller takes all of it away again.
+# Files, the shortcut into the Start menu and its entry among the installed programs, the
+# installed window starts (found by its caption on Xvfb), and the silent uninstaller takes all
+# of it away again.
 # usage: wine-installer-tests.sh INSTALLER WORK_DIR
 set -uo pipefail
 installer=$(realpath "$1") work=$2
@@ -27,10 +28,15 @@ for file in vantrel.exe vantrel-cli.exe gbp.dll uninstall.exe README.txt; do
 done
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
 grep -qa 'vantrel.exe' "$shortcut" 2>/dev/null || fail "the shortcut does not lead to vantrel.exe"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantrel'
+wine reg query "$key" /v UninstallString >/dev/null 2>&1 ||
+    fail "no entry among the installed programs ($key)"
 version=$(wine "$folder/vantrel-cli.exe" --version 2>&1 | tr -d '\r')
 grep -q '1\.' <<<"$version" || fail "the installed vantrel-cli.exe says: $version"
 
 echo "== the installed window"
+# Wine's desktop process of the calls above has no display: the window starts on a fresh one.
+wineserver -w
 cat >"$work/start-window.sh" <<'SCRIPT'
 wine "$1" &
 program=$!
@@ -50,6 +56,7 @@ wine "$folder/uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "the uninsta
 wineserver -w
 [ ! -e "$folder" ] || fail "the uninstaller left $(ls -R "$folder")"
 [ ! -e "$shortcut" ] || fail "the uninstaller left the Start-menu shortcut"
+! wine reg query "$key" >/dev/null 2>&1 || fail "the uninstaller left $key"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures failures" >&2

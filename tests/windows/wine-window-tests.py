@@ -305,6 +305,8 @@ def main():
         start = Image(os.path.join(work, "start.bmp"))
         shutdown = Image(os.path.join(work, "shutdown.bmp"))
 
+        # Wine's desktop process of the calls above has no display: the window needs a fresh one.
+        subprocess.run(["wineserver", "-w"], timeout=120)
         session = Session(bin_dir, work)
         if session.start(os.path.join(bin_dir, "vantrel.exe")) is None:
             fail("no window captioned \"%s\"" % TITLE)
