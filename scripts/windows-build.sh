@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Windows build behind `./dev windows`: cross-compiles with mingw-w64, runs the Windows tests
-# under Wine against a native emulator, and zips the programs. Prints each step's time.
+# The Windows build behind `./dev windows`: cross-compiles with mingw-w64 (the programs and the
+# installer), runs the Windows tests under Wine against a native emulator, and zips the programs.
+# Prints each step's time.
 # usage: windows-build.sh BUILD_DIR [CTEST ARGS...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,15 +46,16 @@ ctest --test-dir "$out" -L windows --output-on-failure "$@" || status=1
 step "tests under Wine"
 
 # The zip: the programs, the library's header and import library, a README and the licences
-# of what is linked in statically.
+# of what is linked in statically. The installer holds the same programs, README and licences.
 version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 name=vantrel-$version-windows-x64
 stage=$out/zip/$name
 rm -rf "$out/zip" && mkdir -p "$stage/licences"
-cp "$out/bin/vantrel-cli.exe" "$out/bin/gbp.dll" "$out/device/gbp/libgbp.dll.a" \
-    "$root/device/gbp/include/gbp/gbp.h" "$stage/"
+cp "$out/bin/vantrel.exe" "$out/bin/vantrel-cli.exe" "$out/bin/gbp.dll" \
+    "$out/device/gbp/libgbp.dll.a" "$root/device/gbp/include/gbp/gbp.h" "$stage/"
 # The debugging information stays in the build tree.
-x86_64-w64-mingw32-strip --strip-debug "$stage/vantrel-cli.exe" "$stage/gbp.dll"
+x86_64-w64-mingw32-strip --strip-debug "$stage/vantrel.exe" "$stage/vantrel-cli.exe" \
+    "$stage/gbp.dll"
 sed "s/@VERSION@/$version/" "$root/packaging/windows/README.txt" >"$stage/README.txt"
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/licences/zlib.txt"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/mingw-w64-runtime.txt"
@@ -61,6 +63,7 @@ cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/gcc-runtime.txt"
 (cd "$out/zip" && cmake -E tar cf "$out/$name.zip" --format=zip "$name")
 step "zip"
 echo "$out/$name.zip" >&2
+echo "$out/$name-setup.exe" >&2
 # The prefix's server goes with the last Wine program; waiting for it leaves nothing behind.
 wineserver -w
 exit $status

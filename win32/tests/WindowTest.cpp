@@ -1,0 +1,170 @@
+// The Win32 window with scripted dialogs and boxes: its start state and controls as the design
+// fixes them, each button wired to its dialog and operation, and failures ending in the error
+// box with the window going on. Runs under Wine on a virtual display.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "files/PictureFile.h"
+#include "tests/support/Blocks.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ScriptedUserInterface.h"
+#include "tests/support/TempFolder.h"
+#include "win32/MainWindow.h"
+
+namespace vantrel::win32 {
+namespace {
+
+using testing::Bytes;
+
+// Answers each dialog with the next scripted name (nothing: cancelled) and records which ran.
+class ScriptedDialogs : public FileDialogs {
+public:
+    std::optional<std::string> execute(FileDialog dialog) override {
+        asked.push_back(dialog);
+        if (answers.empty()) {
+            return std::nullopt;
+        }
+        std::optional<std::string> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::deque<std::optional<std::string>> answers;
+    std::vector<FileDialog> asked;
+};
+
+class Win32Window : public ::testing::Test {
+protected:
+    Win32Window() : form(GetModuleHandleW(nullptr), false) {
+        form.setUserInterface(ui);
+        form.setFileDialogs(dialogs);
+        ShowWindow(form.handle(), SW_SHOWNORMAL);
+    }
+
+    // A click as the mouse gives it: nothing happens on a disabled button.
+    void click(ControlId id) { SendMessageW(form.control(id), BM_CLICK, 0, 0); }
+
+    std::string caption() const {
+        wchar_t text[256] = {};
+        GetWindowTextW(form.handle(), text, 256);
+        std::string narrow;
+        for (const wchar_t* c = text; *c != 0; ++c) {
+            narrow.push_back(static_cast<char>(*c));
+        }
+        return narrow;
+    }
+
+    bool enabled(ControlId id) const { return IsWindowEnabled(form.control(id)) != FALSE; }
+
+    std::string file(const char* name) const { return (folder.path() / name).string(); }
+
+    testing::TempFolder folder;
+    testing::ScriptedUserInterface ui;
+    ScriptedDialogs dialogs;
+    TForm1 form;
+};
+
+TEST_F(Win32Window, StartsAsTheDesignSays) {
+    ASSERT_NE(form.handle(), nullptr);
+    EXPECT_EQ(caption(), WindowTitle);
+    const int dpi = static_cast<int>(GetDpiForWindow(form.handle()));
+    RECT client;
+    GetClientRect(form.handle(), &client);
+    EXPECT_EQ(client.right, MulDiv(281, dpi, 96));
+    EXPECT_EQ(client.bottom, MulDiv(240, dpi, 96));
+    const LONG_PTR style = GetWindowLongPtrW(form.handle(), GWL_STYLE);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_SYSMENU);
+
+    EXPECT_FALSE(enabled(kButton1));
+    EXPECT_FALSE(enabled(kButton2));
+    for (ControlId id : {kButton7, kButton8, kButton11, kButton12, kButton13, kButton14}) {
+        EXPECT_TRUE(enabled(id)) << id;
+    }
+    EXPECT_EQ(form.selectedPort(), 4);
+    EXPECT_EQ(form.state().images[0].width, 0);
+    EXPECT_EQ(form.state().images[1].width, 0);
+
+    // The dialog manager walks the children in this order: the design's tab order.
+    std::vector<int> order;
+    for (HWND child = GetWindow(form.handle(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        order.push_back(GetDlgCtrlID(child));
+    }
+    EXPECT_EQ(order, (std::vector<int>{kButton11, kButton7, kButton8, kButton1, kButton2,
+                                       kRadioGroup1, kButton12, kButton13, kButton14}));
+    EXPECT_EQ(GetFocus(), form.control(kButton11));
+}
+
+TEST_F(Win32Window, PickingAnotherPortChangesTheSelectionOnly) {
+    const HWND com2 = GetDlgItem(form.control(kRadioGroup1), kFirstPortItem + 1);
+    SendMessageW(com2, BM_CLICK, 0, 0);
+    EXPECT_EQ(form.selectedPort(), 2);
+    EXPECT_EQ(caption(), WindowTitle);
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_TRUE(ui.boxes().empty());
+}
+
+TEST_F(Win32Window, EachButtonRunsItsDialogAndItsOperationOnTheConfirmedName) {
+    const Bytes section = testing::TwoFullLogos();
+    testing::WriteBytes(file("in.sec"), section);
+    SaveBmpFile(file("black.bmp"), Picture::bitmap(96, 92, kBlack));
+
+    dialogs.answers = {file("in.sec"), file("out.sec")};
+    click(kButton14);
+    EXPECT_EQ(form.state().images[0].width, 96);
+    EXPECT_EQ(form.state().images[1].width, 96);
+    click(kButton13);
+    EXPECT_EQ(testing::ReadBytes(file("out.sec")),
+              Bytes(section.begin(), section.begin() + 2 * 2211));
+    // Load section enables no Save BMP, and a disabled button opens no dialog.
+    click(kButton1);
+    EXPECT_FALSE(enabled(kButton1));
+
+    dialogs.answers = {file("black.bmp"), file("out.bmp")};
+    click(kButton7);
+    EXPECT_TRUE(enabled(kButton1));
+    EXPECT_FALSE(enabled(kButton2));
+    click(kButton1);
+    EXPECT_EQ(LoadPictureFile(file("out.bmp")).pixel(5, 5), kBlack);
+
+    // Cancelled: the operation does not run.
+    click(kButton8);
+    EXPECT_FALSE(enabled(kButton2));
+
+    EXPECT_EQ(dialogs.asked, (std::vector<FileDialog>{FileDialog::opensec, FileDialog::savesec,
+                                                      FileDialog::openpic, FileDialog::savepicdlg,
+                                                      FileDialog::openpic}));
+    EXPECT_TRUE(ui.boxes().empty());
+    EXPECT_EQ(caption(), WindowTitle);
+}
+
+TEST_F(Win32Window, AFailureEndsInTheErrorBoxAndTheWindowGoesOn) {
+    testing::WriteBytes(file("in.sec"), testing::TwoFullLogos());
+    dialogs.answers = {file("missing.sec"), file("in.sec")};
+    click(kButton14);
+    EXPECT_EQ(ui.boxes(), testing::ErrorBox("File not found."));
+    EXPECT_EQ(form.state().images[0].width, 0);
+
+    click(kButton14);
+    EXPECT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(form.state().images[0].width, 96);
+}
+
+TEST_F(Win32Window, ABlockThatFailsItsHeaderTestShowsInTheCaption) {
+    testing::WriteBytes(file("bad.sec"), Bytes{200, 10, 0, 1, 2, 3});
+    dialogs.answers = {file("bad.sec")};
+    click(kButton14);
+    EXPECT_EQ(caption(), "Invalid format !");
+    EXPECT_TRUE(ui.boxes().empty());
+}
+
+}  // namespace
+}  // namespace vantrel::win32
