@@ -2,6 +2,7 @@
 #include "win32/FormPainter.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace vantrel::win32 {
@@ -130,7 +131,7 @@ void DrawPicture(HDC dc, const Picture& picture, POINT origin, int width, int he
     std::vector<std::uint32_t> pixels;
     try {
         pixels.resize(static_cast<std::size_t>(shownWidth) * static_cast<std::size_t>(shownHeight));
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         return;
     }
     for (int y = 0; y < shownHeight; ++y) {

@@ -5,6 +5,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "files/PictureFile.h"
@@ -75,7 +76,7 @@ void ShowSelection(HWND hook, Preview& preview) {
         try {
             preview.picture = LoadPictureFile(Utf8(path.data()));
             preview.loaded = true;
-        } catch (...) {
+        } catch (const std::exception&) {
             // Not a picture the window can load: the preview stays empty.
         }
     }

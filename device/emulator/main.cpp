@@ -178,7 +178,7 @@ int Run(const Options& options) {
         std::optional<Store> store;
         try {
             store.emplace(options.store);
-        } catch (...) {
+        } catch (const std::exception&) {
             ::close(fd);
             throw;
         }
@@ -196,7 +196,7 @@ int Run(const Options& options) {
         if (!options.link.empty()) {
             MakeLink(options.link, pty.slavePath);
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         ClosePty(pty);
         throw;
     }

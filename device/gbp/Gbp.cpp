@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -95,7 +96,7 @@ void CloseLink() {
     if (g_session) {
         try {
             g_session->notify(gbp::kBye, {});
-        } catch (...) {
+        } catch (const std::exception&) {
         }
         g_session.reset();
     }
@@ -341,10 +342,10 @@ std::int32_t Guarded(std::int32_t onException, Call&& call) {
         SetLastError({});
         std::lock_guard lock(g_mutex);
         return call();
-    } catch (...) {
+    } catch (const std::exception&) {
         try {
             SetLastError("the device library ran out of memory");
-        } catch (...) {
+        } catch (const std::exception&) {
         }
         return onException;
     }
@@ -393,7 +394,7 @@ const char* GBPLastErrorText(void) {
     try {
         std::lock_guard lock(g_errorMutex);
         copy = g_lastError;
-    } catch (...) {
+    } catch (const std::exception&) {
         copy.clear();
     }
     return copy.c_str();

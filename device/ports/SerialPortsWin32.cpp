@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <exception>
 #include <vector>
 
 #include "SerialPorts.h"
@@ -88,7 +89,7 @@ std::vector<SerialPort> ListSerialPorts(const SystemRoots&) {
             port.driver = Narrow(Target(name));
             ports.push_back(std::move(port));
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         return ports;  // discovery never throws: what was found so far
     }
     std::sort(ports.begin(), ports.end(), [](const SerialPort& a, const SerialPort& b) {
