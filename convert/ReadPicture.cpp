@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "convert/Decoders.h"
+#include "convert/Orientation.h"
+#include "convert/Reduce.h"
 #include "files/BmpCodec.h"
 #include "files/FileIo.h"
 #include "logo/Error.h"
@@ -77,41 +79,59 @@ const char* PictureFormatName(PictureFormat format) {
 }
 
 RgbaImage ReadPicture(PictureDecoderSource decoders, std::span<const std::uint8_t> bytes,
-                      std::uint64_t maxPixels) {
+                      std::uint64_t maxPixels, PictureSize* size) {
     const std::optional<PictureFormat> format = DetectPictureFormat(bytes);
     if (!format) {
         throw Error("Not a picture that can be converted (PNG, JPEG, GIF, BMP, WebP or TIFF)");
     }
+    const DecodeRequest request{maxPixels, kReducedSide, kScaledSide};
+    DecodedPicture decoded;
     switch (*format) {
         case PictureFormat::Png:
-            return decoders().png(bytes, maxPixels);
+            decoded = decoders().png(bytes, request);
+            break;
         case PictureFormat::Jpeg:
-            return decoders().jpeg(bytes, maxPixels);
+            decoded = decoders().jpeg(bytes, request);
+            break;
         case PictureFormat::Gif:
-            return decoders().gif(bytes, maxPixels);
+            decoded = decoders().gif(bytes, request);
+            break;
         case PictureFormat::WebP:
-            return decoders().webp(bytes, maxPixels);
+            decoded = decoders().webp(bytes, request);
+            break;
         case PictureFormat::Tiff:
-            return decoders().tiff(bytes, maxPixels);
+            decoded = decoders().tiff(bytes, request);
+            break;
         case PictureFormat::Bmp:
+            decoded = detail::DecodeBmpPicture(bytes, request);
             break;
     }
-    return detail::DecodeBmpPicture(bytes, maxPixels);
+    if (decoded.image.width <= 0 || decoded.image.height <= 0 ||
+        decoded.image.rgba.size() != decoded.image.pixelCount() * 4) {
+        throw Error(std::string("The ") + PictureFormatName(*format) + " picture has no pixels");
+    }
+    if (size != nullptr) {
+        const bool swaps = SwapsSides(decoded.orientation);
+        *size = {swaps ? decoded.height : decoded.width, swaps ? decoded.width : decoded.height};
+    }
+    return Upright(std::move(decoded.image), decoded.orientation);
 }
 
-RgbaImage ReadPictureFile(PictureDecoderSource decoders, const std::string& path) {
+RgbaImage ReadPictureFile(PictureDecoderSource decoders, const std::string& path,
+                          PictureSize* size) {
     std::vector<std::uint8_t> bytes;
     if (const std::error_code error = ReadWholeFile(path, kMaxPictureFileBytes, bytes)) {
         const std::string reason = error == SystemError(EFBIG) ? "the file is larger than 256 MiB"
                                                                : IoErrorMessageFor(error, path);
         throw Error("Cannot read " + path + ": " + reason);
     }
-    return ReadPicture(decoders, bytes);
+    return ReadPicture(decoders, bytes, kMaxPicturePixels, size);
 }
 
 namespace detail {
 
-RgbaImage DecodeBmpPicture(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) {
+DecodedPicture DecodeBmpPicture(std::span<const std::uint8_t> bytes, const DecodeRequest& request) {
+    const std::uint64_t maxPixels = request.maxPixels;
     // The size is checked here too, so that a large BMP gets the converter's limit and message
     // rather than the window's.
     if (bytes.size() >= 26) {
@@ -128,19 +148,29 @@ RgbaImage DecodeBmpPicture(std::span<const std::uint8_t> bytes, std::uint64_t ma
                              rows, maxPixels);
         }
     }
-    const Picture picture = DecodeBmp(bytes);
+    // Damage gets the same kind of message as in the other formats.
+    Picture picture;
+    try {
+        picture = DecodeBmp(bytes);
+    } catch (const Error& error) {
+        ThrowDamaged("BMP", error.what());
+    }
     CheckPictureSize("BMP", static_cast<std::uint64_t>(std::max(0, picture.width())),
                      static_cast<std::uint64_t>(std::max(0, picture.height())), maxPixels);
-    RgbaImage image = BlankImage(static_cast<std::uint64_t>(picture.width()),
-                                 static_cast<std::uint64_t>(picture.height()));
     const std::vector<Color>& pixels = picture.pixels();
-    for (std::size_t i = 0; i < pixels.size() && i < image.pixelCount(); ++i) {
-        image.rgba[i * 4] = static_cast<std::uint8_t>(pixels[i]);
-        image.rgba[i * 4 + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-        image.rgba[i * 4 + 2] = static_cast<std::uint8_t>(pixels[i] >> 16);
-        image.rgba[i * 4 + 3] = 0xFF;
+    RowReducer reducer(picture.width(), picture.height(), request.reducedSide);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width()) * 4);
+    for (std::size_t y = 0, i = 0; y < static_cast<std::size_t>(picture.height()); ++y) {
+        for (std::size_t x = 0; x < static_cast<std::size_t>(picture.width()); ++x, ++i) {
+            const Color pixel = i < pixels.size() ? pixels[i] : Color{};
+            row[x * 4] = static_cast<std::uint8_t>(pixel);
+            row[x * 4 + 1] = static_cast<std::uint8_t>(pixel >> 8);
+            row[x * 4 + 2] = static_cast<std::uint8_t>(pixel >> 16);
+            row[x * 4 + 3] = 0xFF;
+        }
+        reducer.addRow(row.data());
     }
-    return image;
+    return {reducer.finish(), 1, picture.width(), picture.height()};
 }
 
 }  // namespace detail
