@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -18,6 +19,7 @@
 
 #include "app/WindowControls.h"
 #include "convert/ReadPicture.h"
+#include "convert/Reduce.h"
 #include "logo/Error.h"
 #include "logo/LogoSection.h"
 
@@ -107,7 +109,9 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
     auto* form = new QFormLayout;
     form->addRow(tr("Picture:"), fileRow);
     form->addRow(tr("Size:"), m_fitBox);
-    form->addRow(tr("Within:"), sizeRow);
+    m_sizeCaption = new QLabel(tr("Within:"), this);
+    m_sizeCaption->setObjectName(QStringLiteral("sizeCaption"));
+    form->addRow(m_sizeCaption, sizeRow);
     form->addRow(tr("Greys:"), m_ditherBox);
     form->addRow(tr("Brightness:"), m_brightnessBox);
     form->addRow(tr("Contrast:"), m_contrastBox);
@@ -142,10 +146,18 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
     layout->addWidget(m_buttons);
 
     connect(browseButton, &QPushButton::clicked, this, &ImportPictureDialog::browse);
-    connect(m_fileEdit, &QLineEdit::editingFinished, this, [this] { setFile(m_fileEdit->text()); });
+    m_fileEdit->installEventFilter(this);
+    connect(m_fileEdit, &QLineEdit::editingFinished, this, [this] {
+        if (m_fileEdit->isModified()) {
+            m_fileEdit->setModified(false);
+            setFile(m_fileEdit->text());
+        }
+    });
     connect(m_buttons, &QDialogButtonBox::accepted, this, &ImportPictureDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &ImportPictureDialog::reject);
     connect(m_fitBox, &QComboBox::currentIndexChanged, this, &ImportPictureDialog::updatePreview);
+    connect(m_fitBox, &QComboBox::currentIndexChanged, this,
+            &ImportPictureDialog::updateSizeCaption);
     connect(m_ditherBox, &QComboBox::currentIndexChanged, this,
             &ImportPictureDialog::updatePreview);
     for (QSpinBox* box : {m_widthBox, m_heightBox, m_brightnessBox, m_contrastBox}) {
@@ -154,7 +166,9 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
     connect(m_invertBox, &QCheckBox::toggled, this, &ImportPictureDialog::updatePreview);
 
     if (source.picture) {
-        m_picture = source.picture;
+        m_pictureWidth = source.picture->width;
+        m_pictureHeight = source.picture->height;
+        m_picture = convert::ReducedPicture(*source.picture, convert::kReducedSide);
         m_fileEdit->setText(tr("(pasted picture)"));
         m_fileEdit->setEnabled(false);
         browseButton->setEnabled(false);
@@ -182,8 +196,11 @@ void ImportPictureDialog::setFile(const QString& path) {
     m_picture.reset();
     if (!path.isEmpty()) {
         try {
+            convert::PictureSize size;
             m_picture = convert::ReadPictureFile(convert::LoadedPictureDecoders,
-                                                 QFile::encodeName(path).toStdString());
+                                                 QFile::encodeName(path).toStdString(), &size);
+            m_pictureWidth = size.width;
+            m_pictureHeight = size.height;
         } catch (const Error& error) {
             m_logo.reset();
             m_preview->clear();
@@ -243,8 +260,34 @@ void ImportPictureDialog::updatePreview() {
     m_statusLabel->setText(tr("%1 \u00D7 %2 of %3 \u00D7 %4 pixels")
                                .arg(m_logo->width())
                                .arg(m_logo->height())
-                               .arg(m_picture->width)
-                               .arg(m_picture->height));
+                               .arg(m_pictureWidth)
+                               .arg(m_pictureHeight));
+}
+
+void ImportPictureDialog::updateSizeCaption() {
+    switch (m_fitBox->currentIndex()) {
+        case kFit:
+            m_sizeCaption->setText(tr("Within:"));
+            break;
+        case kFill:
+            m_sizeCaption->setText(tr("Frame:"));
+            break;
+        default:
+            m_sizeCaption->setText(tr("Exactly:"));
+            break;
+    }
+}
+
+bool ImportPictureDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_fileEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_fileEdit->setModified(false);
+            setFile(m_fileEdit->text());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ImportPictureDialog::accept() {

@@ -23,7 +23,7 @@ namespace vantrel::app {
 // Object names, for tests: "fileEdit" and "browseButton" (the picture file), "fitBox" (Fit,
 // Fill, Stretch, Size), "widthBox" and "heightBox" (the size or the box), "ditherBox",
 // "brightnessBox", "contrastBox", "invertBox", "preview" (1 ×), "zoomedPreview", "statusLabel",
-// and the dialog's "buttons".
+// "sizeCaption", and the dialog's "buttons".
 class ImportPictureDialog : public QDialog {
 public:
     // `title` names the slot ("Import picture: start-up logo"); `source` the picture it starts
@@ -42,12 +42,22 @@ public:
 
     void accept() override;
 
+protected:
+    // Enter in the picture's path reads the picture instead of accepting the dialog.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void browse();
     // Converts the picture with the current options and shows the result, or why there is none.
     void updatePreview();
+    // The size row's caption, which says what the size means for the fit mode.
+    void updateSizeCaption();
 
+    // The picture as read, reduced once (convert::kReducedSide), so that each option change
+    // converts only that. m_pictureWidth × m_pictureHeight is its own size.
     std::optional<convert::RgbaImage> m_picture;
+    int m_pictureWidth = 0;
+    int m_pictureHeight = 0;
     std::optional<Picture> m_logo;
     std::optional<Picture> m_accepted;
 
@@ -55,6 +65,7 @@ private:
     QComboBox* m_fitBox = nullptr;
     QSpinBox* m_widthBox = nullptr;
     QSpinBox* m_heightBox = nullptr;
+    QLabel* m_sizeCaption = nullptr;
     QComboBox* m_ditherBox = nullptr;
     QSpinBox* m_brightnessBox = nullptr;
     QSpinBox* m_contrastBox = nullptr;

@@ -149,4 +149,19 @@ RgbaImage RowReducer::finish() {
     return std::move(m_image);
 }
 
+RgbaImage ReducedPicture(const RgbaImage& image, int side) {
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != image.pixelCount() * 4) {
+        return image;
+    }
+    RowReducer reducer(image.width, image.height, side);
+    if (!reducer.reduces()) {
+        return image;
+    }
+    for (int y = 0; y < image.height; ++y) {
+        reducer.addRow(image.rgba.data() +
+                       static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4);
+    }
+    return reducer.finish();
+}
+
 }  // namespace vantrel::convert

@@ -64,4 +64,7 @@ private:
     std::vector<float> m_columnWeight;
 };
 
+// `image` as a RowReducer for `side` gives it.
+RgbaImage ReducedPicture(const RgbaImage& image, int side);
+
 }  // namespace vantrel::convert

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -244,6 +245,33 @@ TEST(ImportDialog, PreviewFollowsTheOptionsAndOkGivesTheLogo) {
     for (const Color c : dialog.logo()->pixels()) {
         ASSERT_NE(std::find(GreyPalette.begin(), GreyPalette.end(), c), GreyPalette.end());
     }
+}
+
+TEST(ImportDialog, EnterInThePathReadsThePictureWithoutAcceptingAndCaptionsFollowTheMode) {
+    testing::EnsureApplication();
+    testing::TempFolder folder;
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    photo.fill(qRgb(90, 90, 90));
+    const std::string path = folder / "photo.png";
+    ASSERT_TRUE(photo.save(QString::fromStdString(path)));
+
+    app::ImportPictureDialog dialog(QStringLiteral("Import"), app::ImportSource{});
+    auto* edit = Find<QLineEdit>(dialog, "fileEdit");
+    edit->setText(QString::fromStdString(path));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(dialog.logo().has_value());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(Find<QLabel>(dialog, "preview")->pixmap().size(), QSize(96, 72));
+    // The status line gives the picture's own size, not that of the reduced copy it converts.
+    EXPECT_TRUE(Find<QLabel>(dialog, "statusLabel")->text().contains(QStringLiteral("4000")));
+
+    auto* fit = Find<QComboBox>(dialog, "fitBox");
+    auto* caption = Find<QLabel>(dialog, "sizeCaption");
+    EXPECT_EQ(caption->text(), QStringLiteral("Within:"));
+    fit->setCurrentIndex(1);
+    EXPECT_NE(caption->text(), QStringLiteral("Within:"));
+    fit->setCurrentIndex(3);
+    EXPECT_NE(caption->text(), QStringLiteral("Within:"));
 }
 
 TEST(PortMenu, ListsTheMachinesPortsAndKeepsTheChoiceForTheSelectedComName) {
