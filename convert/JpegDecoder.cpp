@@ -9,11 +9,13 @@
 
 #include <jerror.h>
 #include <jpeglib.h>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "convert/Decoders.h"
+#include "convert/JpegDcScan.h"
 #include "convert/Orientation.h"
 #include "convert/Reduce.h"
 #include "logo/Error.h"
@@ -155,6 +157,25 @@ Step Decode(jpeg_decompress_struct& info, JpegErrorManager& errors,
     info.scale_num = 1;
     info.scale_denom = ScaleDenominator(info, std::min(request.scaledSide, request.reducedSide));
     const bool dcOnly = info.scale_denom == 8 && jpeg_has_multiple_scans(&info);
+    if (dcOnly) {
+        const char* reason = "";
+        switch (ReadFirstDcScan(info, row, reason)) {
+            case DcScan::Read: {
+                const int width = static_cast<int>((info.image_width + 7) / 8);
+                const int height = static_cast<int>((info.image_height + 7) / 8);
+                reducer.emplace(width, height, request.reducedSide);
+                for (int y = 0; y < height; ++y) {
+                    reducer->addRow(row.data() + std::size_t(y) * std::size_t(width) * 4);
+                }
+                return Step::Done;
+            }
+            case DcScan::Damaged:
+                std::snprintf(errors.message, sizeof errors.message, "%s", reason);
+                return Step::Damaged;
+            case DcScan::NotHandled:
+                break;
+        }
+    }
     info.buffered_image = dcOnly ? TRUE : FALSE;
     info.do_block_smoothing = FALSE;
     jpeg_calc_output_dimensions(&info);
@@ -165,6 +186,14 @@ Step Decode(jpeg_decompress_struct& info, JpegErrorManager& errors,
     jpeg_start_decompress(&info);
     if (dcOnly) {
         jpeg_start_output(&info, ReadDcScans(info));
+        // The later scans are not read, but a file cut among them is still refused.
+        const auto* rest = info.src->next_input_byte;
+        const auto* end = rest + info.src->bytes_in_buffer;
+        const JOCTET marker[] = {0xFF, 0xD9};
+        if (!jpeg_input_complete(&info) && std::search(rest, end, marker, marker + 2) == end) {
+            std::snprintf(errors.message, sizeof errors.message, "premature end of JPEG file");
+            return Step::Damaged;
+        }
     }
     const bool inverted = info.saw_Adobe_marker != 0;
     while (info.output_scanline < info.output_height) {

@@ -414,6 +414,12 @@ std::vector<DamagedPicture> DamagedPictures() {
     const Bytes webp = EncodeWebpLossless(noise);
     const Bytes tiff = EncodeTiff(noise);
     const Bytes deflated = EncodeTiff(noise, 1, COMPRESSION_ADOBE_DEFLATE);
+    // Large enough to be read at 1/8 scale from its first scan alone.
+    const Bytes large = EncodeJpeg(Noise(800, 800), 90, 1, true);
+    const std::size_t secondScan =
+        Find(Bytes(large.begin() + std::ptrdiff_t(AfterScanHeader(large)), large.end()),
+             {0xFF, 0xDA}) +
+        AfterScanHeader(large);
     const std::size_t idat = Find(png, {'I', 'D', 'A', 'T'});
     const std::size_t scan = AfterScanHeader(jpeg);
     std::uint32_t stripBytes = 0;
@@ -431,6 +437,10 @@ std::vector<DamagedPicture> DamagedPictures() {
         {"jpeg_huge_header", HugeJpegHeader(jpeg, 0xC0)},
         {"progressive_jpeg_cut", Cut(progressive, progressive.size() * 2 / 3)},
         {"progressive_jpeg_huge_header", HugeJpegHeader(progressive, 0xC2)},
+        {"large_progressive_jpeg_cut_in_its_first_scan", Cut(large, secondScan / 2)},
+        {"large_progressive_jpeg_garbage_in_its_first_scan",
+         Scrambled(large, AfterScanHeader(large) + 500, 300)},
+        {"large_progressive_jpeg_cut_after_its_first_scan", Cut(large, large.size() * 2 / 3)},
         {"gif_cut", Cut(gif, gif.size() * 2 / 3)},
         {"webp_cut", Cut(webp, webp.size() * 2 / 3)},
         {"webp_garbage_in_pixels", Scrambled(webp, 40, 200)},

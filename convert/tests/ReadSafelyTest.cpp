@@ -3,6 +3,7 @@
 // reduced as the logo's resampling would see them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -168,6 +169,25 @@ TEST(ReadPicture, ScalesAJpegWhileDecodingItProgressiveOrNot) {
         EXPECT_EQ(read.height, 135) << progressive;
         EXPECT_LT(Differing(ConvertToLogo(read, options), reference), 0.05) << progressive;
     }
+}
+
+TEST(ReadPicture, AProgressiveJpegAtOneEighthIsItsBaselineTwin) {
+    // The same coefficients sent in one scan or in many: read at 1/8, from the first scan's DC
+    // coefficients alone or from libjpeg's decode of everything, the pictures agree but for
+    // the lowest bit of each DC coefficient, which a progressive file sends last.
+    const RgbaImage full = Rings(1600, 1000);
+    const RgbaImage baseline =
+        ReadPicture(LinkedPictureDecoders, testing::EncodeJpeg(full, 90, 1, false));
+    const RgbaImage progressive =
+        ReadPicture(LinkedPictureDecoders, testing::EncodeJpeg(full, 90, 1, true));
+    ASSERT_EQ(progressive.width, 200);
+    ASSERT_EQ(progressive.height, 125);
+    ASSERT_EQ(baseline.rgba.size(), progressive.rgba.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < baseline.rgba.size(); ++i) {
+        worst = std::max(worst, std::abs(int(baseline.rgba[i]) - int(progressive.rgba[i])));
+    }
+    EXPECT_LE(worst, 3);
 }
 
 }  // namespace
