@@ -4,8 +4,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -14,7 +16,9 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "app/WindowControls.h"
@@ -50,6 +54,11 @@ QSpinBox* SpinBox(const char* name, int low, int high, int value, QWidget* paren
     box->setRange(low, high);
     box->setValue(value);
     return box;
+}
+
+QString SettingsFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/vantrel/import-picture.conf");
 }
 
 }  // namespace
@@ -136,6 +145,11 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
     m_statusLabel = new QLabel(this);
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     m_statusLabel->setWordWrap(true);
+    // Room for three lines from the start, and never wider than the dialog: a message wraps
+    // inside its place instead of pushing the dialog wider or running under the preview.
+    m_statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_statusLabel->setMinimumHeight(3 * m_statusLabel->fontMetrics().lineSpacing());
+    m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->setObjectName(QStringLiteral("buttons"));
 
@@ -146,6 +160,8 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
     layout->addWidget(m_buttons);
 
     connect(browseButton, &QPushButton::clicked, this, &ImportPictureDialog::browse);
+    loadSettings();
+    updateSizeCaption();
     m_fileEdit->installEventFilter(this);
     connect(m_fileEdit, &QLineEdit::editingFinished, this, [this] {
         if (m_fileEdit->isModified()) {
@@ -166,6 +182,7 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
     connect(m_invertBox, &QCheckBox::toggled, this, &ImportPictureDialog::updatePreview);
 
     if (source.picture) {
+        m_pasted = true;
         m_pictureWidth = source.picture->width;
         m_pictureHeight = source.picture->height;
         m_picture = convert::ReducedPicture(*source.picture, convert::kReducedSide);
@@ -180,8 +197,63 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
     }
 }
 
+void ImportPictureDialog::setStatus(const QString& text) {
+    // A path has no spaces to wrap at; a zero-width space after each separator gives it some.
+    QString wrappable = text;
+    wrappable.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    m_statusLabel->setText(wrappable);
+    m_statusLabel->setToolTip(text);
+}
+
+QString ImportPictureDialog::browseFolder() const {
+    const QFileInfo current(m_fileEdit->text());
+    if (!m_pasted && !m_fileEdit->text().isEmpty() && current.absoluteDir().exists()) {
+        return current.absolutePath();
+    }
+    return m_lastFolder;
+}
+
+void ImportPictureDialog::loadSettings() {
+    const QSettings settings(SettingsFile(), QSettings::IniFormat);
+    m_lastFolder = settings.value(QStringLiteral("folder")).toString();
+    const int fit = settings.value(QStringLiteral("fit"), kFit).toInt();
+    if (fit >= kFit && fit <= kExactSize) {
+        m_fitBox->setCurrentIndex(fit);
+    }
+    m_widthBox->setValue(settings.value(QStringLiteral("width"), kLogoAreaWidth).toInt());
+    m_heightBox->setValue(settings.value(QStringLiteral("height"), kLogoAreaHeight).toInt());
+    const std::optional<convert::DitherMethod> dither = convert::DitherMethodNamed(
+        settings.value(QStringLiteral("dither")).toString().toStdString());
+    for (int i = 0; dither && i < int(std::size(kDitherEntries)); ++i) {
+        if (kDitherEntries[i].method == *dither) {
+            m_ditherBox->setCurrentIndex(i);
+        }
+    }
+    m_brightnessBox->setValue(settings.value(QStringLiteral("brightness"), 0).toInt());
+    m_contrastBox->setValue(settings.value(QStringLiteral("contrast"), 0).toInt());
+    m_invertBox->setChecked(settings.value(QStringLiteral("invert"), false).toBool());
+}
+
+void ImportPictureDialog::saveSettings() const {
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    if (!m_pasted) {
+        settings.setValue(QStringLiteral("folder"), QFileInfo(m_fileEdit->text()).absolutePath());
+    }
+    const convert::ConvertOptions chosen = options();
+    settings.setValue(QStringLiteral("fit"), m_fitBox->currentIndex());
+    settings.setValue(QStringLiteral("width"), chosen.boxWidth);
+    settings.setValue(QStringLiteral("height"), chosen.boxHeight);
+    const std::string_view dither = convert::DitherMethodName(chosen.dither);
+    settings.setValue(QStringLiteral("dither"),
+                      QString::fromUtf8(dither.data(), static_cast<qsizetype>(dither.size())));
+    settings.setValue(QStringLiteral("brightness"), chosen.brightness);
+    settings.setValue(QStringLiteral("contrast"), chosen.contrast);
+    settings.setValue(QStringLiteral("invert"), chosen.invert);
+}
+
 void ImportPictureDialog::browse() {
     QFileDialog dialog(this, tr("Import picture"));
+    dialog.setDirectory(browseFolder());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(
@@ -205,7 +277,7 @@ void ImportPictureDialog::setFile(const QString& path) {
             m_logo.reset();
             m_preview->clear();
             m_zoomedPreview->clear();
-            m_statusLabel->setText(QString::fromStdString(error.what()));
+            setStatus(QString::fromStdString(error.what()));
             m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
             return;
         }
@@ -242,10 +314,10 @@ void ImportPictureDialog::updatePreview() {
         try {
             m_logo = convert::ConvertToLogo(*m_picture, options());
         } catch (const Error& error) {
-            m_statusLabel->setText(QString::fromStdString(error.what()));
+            setStatus(QString::fromStdString(error.what()));
         }
     } else {
-        m_statusLabel->setText(tr("Choose a picture, or drop one onto a logo frame."));
+        setStatus(tr("Choose a picture, or drop one onto a logo frame."));
     }
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(m_logo.has_value());
     if (!m_logo) {
@@ -257,11 +329,11 @@ void ImportPictureDialog::updatePreview() {
     m_preview->setPixmap(QPixmap::fromImage(image));
     m_zoomedPreview->setPixmap(QPixmap::fromImage(
         image.scaled(image.size() * kZoom, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
-    m_statusLabel->setText(tr("%1 \u00D7 %2 of %3 \u00D7 %4 pixels")
-                               .arg(m_logo->width())
-                               .arg(m_logo->height())
-                               .arg(m_pictureWidth)
-                               .arg(m_pictureHeight));
+    setStatus(tr("%1 \u00D7 %2 of %3 \u00D7 %4 pixels")
+                  .arg(m_logo->width())
+                  .arg(m_logo->height())
+                  .arg(m_pictureWidth)
+                  .arg(m_pictureHeight));
 }
 
 void ImportPictureDialog::updateSizeCaption() {
@@ -295,6 +367,7 @@ void ImportPictureDialog::accept() {
         return;
     }
     m_accepted = m_logo;
+    saveSettings();
     QDialog::accept();
 }
 
