@@ -110,7 +110,8 @@ Bytes EncodePng(const RgbaImage& image, int orientation) {
     return orientation == 1 ? bytes : WithPngExif(bytes, orientation);
 }
 
-Bytes EncodeJpeg(const RgbaImage& image, int quality, int orientation, bool progressive) {
+Bytes EncodeJpeg(const RgbaImage& image, int quality, int orientation, bool progressive,
+                 bool subsampled, int restartRows) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -126,9 +127,10 @@ Bytes EncodeJpeg(const RgbaImage& image, int quality, int orientation, bool prog
     jpeg_set_quality(&info, quality, TRUE);
     // Full-resolution colour, so that small fixtures keep each pixel's own colour.
     for (int c = 0; c < info.num_components; ++c) {
-        info.comp_info[c].h_samp_factor = 1;
-        info.comp_info[c].v_samp_factor = 1;
+        info.comp_info[c].h_samp_factor = subsampled && c == 0 ? 2 : 1;
+        info.comp_info[c].v_samp_factor = subsampled && c == 0 ? 2 : 1;
     }
+    info.restart_in_rows = restartRows;
     if (progressive) {
         jpeg_simple_progression(&info);
     }

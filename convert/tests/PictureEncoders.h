@@ -18,9 +18,10 @@ RgbaImage Flat(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8
 // `orientation` (EXIF's 1 to 8) other than 1 is written in EXIF data: in an eXIf chunk, an APP1
 // segment, an EXIF chunk, or TIFF's own Orientation tag.
 Bytes EncodePng(const RgbaImage& image, int orientation = 1);
-// Colour JPEG (alpha dropped) at `quality` 1..100, baseline or progressive.
+// Colour JPEG (alpha dropped) at `quality` 1..100, baseline or progressive; full-resolution
+// colour, or 4:2:0 with a restart marker every `restartRows` rows of MCUs when `subsampled`.
 Bytes EncodeJpeg(const RgbaImage& image, int quality = 95, int orientation = 1,
-                 bool progressive = false);
+                 bool progressive = false, bool subsampled = false, int restartRows = 0);
 // One-frame GIF whose palette holds the image's distinct colours (at most 255); pixels with
 // alpha 0 take a transparent index. `interlaced` writes the rows in four passes. `extraFrame`
 // appends a second frame, all black, which readers of the first frame must ignore.

@@ -174,20 +174,34 @@ TEST(ReadPicture, ScalesAJpegWhileDecodingItProgressiveOrNot) {
 TEST(ReadPicture, AProgressiveJpegAtOneEighthIsItsBaselineTwin) {
     // The same coefficients sent in one scan or in many: read at 1/8, from the first scan's DC
     // coefficients alone or from libjpeg's decode of everything, the pictures agree but for
-    // the lowest bit of each DC coefficient, which a progressive file sends last.
+    // the lowest bit of each DC coefficient, which a progressive file sends last. With 4:2:0
+    // colour libjpeg also uses the colour's lowest AC coefficients, which the first scan does
+    // not hold: there the light still agrees closely.
     const RgbaImage full = Rings(1600, 1000);
-    const RgbaImage baseline =
-        ReadPicture(LinkedPictureDecoders, testing::EncodeJpeg(full, 90, 1, false));
-    const RgbaImage progressive =
-        ReadPicture(LinkedPictureDecoders, testing::EncodeJpeg(full, 90, 1, true));
-    ASSERT_EQ(progressive.width, 200);
-    ASSERT_EQ(progressive.height, 125);
-    ASSERT_EQ(baseline.rgba.size(), progressive.rgba.size());
-    int worst = 0;
-    for (std::size_t i = 0; i < baseline.rgba.size(); ++i) {
-        worst = std::max(worst, std::abs(int(baseline.rgba[i]) - int(progressive.rgba[i])));
+    for (const bool subsampled : {false, true}) {
+        const RgbaImage baseline = ReadPicture(
+            LinkedPictureDecoders, testing::EncodeJpeg(full, 90, 1, false, subsampled, 2));
+        const RgbaImage progressive = ReadPicture(
+            LinkedPictureDecoders, testing::EncodeJpeg(full, 90, 1, true, subsampled, 2));
+        ASSERT_EQ(progressive.width, 200);
+        ASSERT_EQ(progressive.height, 125);
+        ASSERT_EQ(baseline.rgba.size(), progressive.rgba.size());
+        int worst = 0;
+        double lumaDifference = 0;
+        for (std::size_t i = 0; i < baseline.rgba.size(); i += 4) {
+            const std::uint8_t* a = &baseline.rgba[i];
+            const std::uint8_t* b = &progressive.rgba[i];
+            for (int c = 0; c < 3; ++c) {
+                worst = std::max(worst, std::abs(int(a[c]) - int(b[c])));
+            }
+            lumaDifference +=
+                std::abs((2 * a[0] + 7 * a[1] + a[2]) - (2 * b[0] + 7 * b[1] + b[2])) / 10.0;
+        }
+        if (!subsampled) {
+            EXPECT_LE(worst, 3);
+        }
+        EXPECT_LE(lumaDifference / double(baseline.pixelCount()), 1.0) << subsampled;
     }
-    EXPECT_LE(worst, 3);
 }
 
 }  // namespace
