@@ -410,6 +410,8 @@ Bytes WithTiffTag(Bytes tiff, std::uint16_t tag, std::uint32_t value) {
 std::vector<DamagedPicture> DamagedPictures() {
     const RgbaImage noise = Noise(64, 64);
     const Bytes png = EncodePng(noise);
+    // Large enough to be read row by row into a reduced picture.
+    const Bytes largePng = EncodePng(Noise(400, 400));
     const Bytes jpeg = EncodeJpeg(noise, 90);
     const Bytes progressive = EncodeJpeg(noise, 90, 1, true);
     const Bytes gif = EncodeGif(Noise(12, 12));
@@ -433,6 +435,8 @@ std::vector<DamagedPicture> DamagedPictures() {
     return {
         {"png_cut", Cut(png, png.size() * 2 / 3)},
         {"png_garbage_in_pixels", Scrambled(png, idat + 100, 200)},
+        {"large_png_cut", Cut(largePng, largePng.size() * 2 / 3)},
+        {"large_png_garbage_in_pixels", Scrambled(largePng, largePng.size() / 2, 200)},
         {"jpeg_cut_after_scan_header", Cut(jpeg, scan + 4)},
         {"jpeg_cut_in_scan", Cut(jpeg, scan + (jpeg.size() - scan) / 2)},
         {"jpeg_garbage_in_scan", Scrambled(jpeg, scan + 300, 400)},
