@@ -300,6 +300,49 @@ Bytes EncodeTiff(const RgbaImage& image, int orientation, int compression) {
     return bytes;
 }
 
+Bytes EncodePaletteTiff(const RgbaImage& image, int orientation, int rowsPerStrip) {
+    std::map<std::uint32_t, std::uint8_t> indexes;
+    std::vector<std::uint16_t> red(256), green(256), blue(256);
+    std::vector<std::uint8_t> pixels;
+    for (std::size_t i = 0; i < image.pixelCount(); ++i) {
+        const std::uint8_t* p = image.rgba.data() + i * 4;
+        const std::uint32_t colour = p[0] << 16 | p[1] << 8 | p[2];
+        auto [it, added] = indexes.emplace(colour, static_cast<std::uint8_t>(indexes.size()));
+        Check(indexes.size() <= 256, "too many TIFF colours");
+        if (added) {
+            red[it->second] = p[0] * 257;
+            green[it->second] = p[1] * 257;
+            blue[it->second] = p[2] * 257;
+        }
+        pixels.push_back(it->second);
+    }
+    char path[] = "/tmp/vantrel-tiff-XXXXXX";
+    const int fd = mkstemp(path);
+    Check(fd >= 0, "temporary TIFF");
+    close(fd);
+    TIFF* tiff = TIFFOpen(path, "w");
+    Check(tiff != nullptr, "TIFFOpen");
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(image.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(image.height));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+    TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(rowsPerStrip));
+    for (int y = 0; y < image.height; ++y) {
+        Check(TIFFWriteScanline(tiff, pixels.data() + static_cast<std::size_t>(y) * image.width,
+                                static_cast<std::uint32_t>(y), 0) == 1,
+              "TIFF row");
+    }
+    TIFFClose(tiff);
+    std::ifstream in(path, std::ios::binary);
+    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::remove(path);
+    return bytes;
+}
+
 Bytes EncodeBmp32(const RgbaImage& image) {
     const auto put = [](Bytes& b, std::uint32_t v, int n) {
         for (int i = 0; i < n; ++i) {
@@ -452,6 +495,8 @@ std::vector<DamagedPicture> DamagedPictures() {
         {"webp_garbage_in_pixels", Scrambled(webp, 40, 200)},
         {"tiff_garbage_deflate_strip", Scrambled(deflated, 20, stripBytes / 2)},
         {"tiff_cut_deflate_strip", WithTiffTag(deflated, TIFFTAG_STRIPBYTECOUNTS, stripBytes / 2)},
+        {"palette_tiff_garbage_deflate_strip",
+         Scrambled(EncodePaletteTiff(Noise(12, 12), 1, 12), 12, 40)},
         {"tiff_unknown_compression", WithTiffTag(tiff, TIFFTAG_COMPRESSION, 12345)},
         {"bmp_cut", Cut(EncodeBmp32(noise), 4000)},
     };

@@ -30,6 +30,9 @@ Bytes EncodeWebpLossless(const RgbaImage& image, int orientation = 1);
 // 8-bit RGBA TIFF with unassociated alpha, one strip, compressed by libtiff's `compression`
 // (1 none, 8 deflate).
 Bytes EncodeTiff(const RgbaImage& image, int orientation = 1, int compression = 1);
+// 8-bit palette TIFF in strips of `rowsPerStrip` rows, of an image of at most 256 colours
+// (alpha dropped): a layout libtiff's RGBA interface reads.
+Bytes EncodePaletteTiff(const RgbaImage& image, int orientation = 1, int rowsPerStrip = 3);
 // 32-bit BMP; alpha is not kept.
 Bytes EncodeBmp32(const RgbaImage& image);
 

@@ -74,6 +74,9 @@ TEST(ReadPicture, TurnsPicturesUprightByTheirOrientation) {
         {"png", testing::EncodePng},
         {"webp", testing::EncodeWebpLossless},
         {"tiff", [](const RgbaImage& i, int o) { return testing::EncodeTiff(i, o); }},
+        // Read through libtiff's RGBA interface, a strip at a time.
+        {"palette tiff",
+         [](const RgbaImage& i, int o) { return testing::EncodePaletteTiff(i, o); }},
     };
     for (const auto& format : formats) {
         for (const OrientationCase& c : kOrientations) {
