@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -31,6 +32,48 @@ std::uint32_t Le(std::span<const std::uint8_t> bytes, std::size_t at, int size) 
         value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
     }
     return value;
+}
+
+// An uncompressed 24- or 32-bit BMP read a row at a time into `reducer`, without decoding the
+// whole picture first; false, with nothing read, for any other BMP or one whose rows lie
+// outside the file.
+bool ReadPlainBmpRows(std::span<const std::uint8_t> bytes, RowReducer& reducer) {
+    if (bytes.size() < 54) {
+        return false;
+    }
+    const std::uint32_t offset = Le(bytes, 10, 4);
+    const std::uint32_t headerSize = Le(bytes, 14, 4);
+    const auto width = static_cast<std::int32_t>(Le(bytes, 18, 4));
+    const auto height = static_cast<std::int32_t>(Le(bytes, 22, 4));
+    const std::uint32_t bits = Le(bytes, 28, 2);
+    const std::uint32_t compression = Le(bytes, 30, 4);
+    if (headerSize < 40 || width <= 0 || height == 0 || height == INT32_MIN ||
+        (bits != 24 && bits != 32) || compression != 0) {
+        return false;
+    }
+    const std::uint64_t rows =
+        static_cast<std::uint64_t>(height < 0 ? -std::int64_t{height} : height);
+    const std::uint64_t stride =
+        (std::uint64_t{static_cast<std::uint32_t>(width)} * bits + 31) / 32 * 4;
+    if (offset > bytes.size() || stride * rows > bytes.size() - offset) {
+        return false;
+    }
+    const auto columns = static_cast<std::size_t>(width);
+    const std::size_t step = bits / 8;
+    std::vector<std::uint8_t> row(columns * 4);
+    for (std::uint64_t y = 0; y < rows; ++y) {
+        // Rows are stored bottom-up unless the height is negative.
+        const std::uint64_t stored = height < 0 ? y : rows - 1 - y;
+        const std::uint8_t* in = bytes.data() + offset + stored * stride;
+        for (std::size_t x = 0; x < columns; ++x, in += step) {
+            row[x * 4] = in[2];
+            row[x * 4 + 1] = in[1];
+            row[x * 4 + 2] = in[0];
+            row[x * 4 + 3] = 0xFF;
+        }
+        reducer.addRow(row.data());
+    }
+    return true;
 }
 
 }  // namespace
@@ -146,6 +189,17 @@ DecodedPicture DecodeBmpPicture(std::span<const std::uint8_t> bytes, const Decod
             CheckPictureSize("BMP",
                              static_cast<std::int32_t>(Le(bytes, 18, 4)) < 0 ? 0 : Le(bytes, 18, 4),
                              rows, maxPixels);
+        }
+    }
+    if (bytes.size() >= 26) {
+        const auto height = static_cast<std::int32_t>(Le(bytes, 22, 4));
+        const int width = static_cast<std::int32_t>(Le(bytes, 18, 4));
+        const int rows = height < 0 && height != INT32_MIN ? -height : height;
+        if (Le(bytes, 14, 4) >= 40 && width > 0 && rows > 0) {
+            RowReducer reducer(width, rows, request.reducedSide);
+            if (reducer.reduces() && ReadPlainBmpRows(bytes, reducer)) {
+                return {reducer.finish(), 1, width, rows};
+            }
         }
     }
     // Damage gets the same kind of message as in the other formats.

@@ -195,6 +195,32 @@ Bytes LargePng() {
     return bytes;
 }
 
+// 24-bit, bottom-up rows: 192 MB, read whole into memory before it is decoded.
+void LargeBmp(const std::filesystem::path& path) {
+    const std::uint32_t stride = (kSide * 3 + 3) / 4 * 4;
+    Bytes header{'B', 'M'};
+    PutLe(header, 54 + stride * kSide, 4);
+    PutLe(header, 0, 4);
+    PutLe(header, 54, 4);
+    PutLe(header, 40, 4);
+    PutLe(header, kSide, 4);
+    PutLe(header, kSide, 4);
+    PutLe(header, 1, 2);
+    PutLe(header, 24, 2);
+    for (int i = 0; i < 6; ++i) {
+        PutLe(header, 0, 4);
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
+    std::vector<char> row(stride);
+    for (std::uint32_t y = 0; y < kSide; ++y) {
+        for (std::uint32_t x = 0; x < kSide; ++x) {
+            row[x * 3] = row[x * 3 + 1] = row[x * 3 + 2] = static_cast<char>(Shade(x, y));
+        }
+        out.write(row.data(), std::streamsize(row.size()));
+    }
+}
+
 struct Outcome {
     int status;
     long peakKiB;
@@ -241,6 +267,7 @@ int main() {
          [](const auto& p) { Write(p, Jpeg(kSide, true, false)); }},
         {"WebP 8000 x 8000 lossy", "large.webp", [](const auto& p) { Write(p, LargeWebp()); }},
         {"PNG 8000 x 8000 grey", "large.png", [](const auto& p) { Write(p, LargePng()); }},
+        {"BMP 8000 x 8000, 24-bit", "large.bmp", LargeBmp},
     };
     bool within = true;
     std::printf("%-55s %6s %10s\n", "picture", "exit", "peak MiB");

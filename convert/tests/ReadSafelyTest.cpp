@@ -11,6 +11,7 @@
 #include "PictureEncoders.h"
 #include "convert/ConvertToLogo.h"
 #include "convert/ReadPicture.h"
+#include "convert/Reduce.h"
 #include "logo/Error.h"
 
 namespace vantrel::convert {
@@ -153,6 +154,29 @@ TEST(ReadPicture, ReducesALargePictureAsTheLogoWouldSeeIt) {
         options.dither = DitherMethod::None;
         EXPECT_LT(Differing(ConvertToLogo(read, options), ConvertToLogo(full, options)), 0.01);
     }
+}
+
+TEST(ReadPicture, ReadsALargeBmpRowByRowTopDownOrBottomUp) {
+    RgbaImage full = Rings(500, 400);
+    for (std::size_t i = 3; i < full.rgba.size(); i += 4) {
+        full.rgba[i] = 255;  // BMP keeps no alpha
+    }
+    const RgbaImage expected = ReducedPicture(full, kReducedSide);
+    ASSERT_EQ(expected.height, kReducedSide);
+    EXPECT_EQ(ReadPicture(LinkedPictureDecoders, testing::EncodeBmp32(full)).rgba, expected.rgba);
+    // The same rows stored bottom-up, as a positive height says.
+    RgbaImage flipped = full;
+    const std::size_t rowBytes = std::size_t(full.width) * 4;
+    for (int y = 0; y < full.height; ++y) {
+        std::copy_n(
+            full.rgba.begin() + std::ptrdiff_t(rowBytes * std::size_t(y)), rowBytes,
+            flipped.rgba.begin() + std::ptrdiff_t(rowBytes * std::size_t(full.height - 1 - y)));
+    }
+    Bytes bottomUp = testing::EncodeBmp32(flipped);
+    for (int i = 0; i < 4; ++i) {
+        bottomUp[22 + std::size_t(i)] = static_cast<std::uint8_t>(full.height >> (8 * i));
+    }
+    EXPECT_EQ(ReadPicture(LinkedPictureDecoders, bottomUp).rgba, expected.rgba);
 }
 
 TEST(ReadPicture, ScalesAJpegWhileDecodingItProgressiveOrNot) {
