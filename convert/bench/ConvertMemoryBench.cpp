@@ -130,7 +130,8 @@ Bytes AnimatedWebp() {
     return bytes;
 }
 
-Bytes LargeWebp() {
+// Lossy, or lossless at the encoder's fastest setting.
+Bytes LargeWebp(bool lossless) {
     std::vector<std::uint8_t> rgba(std::size_t{kSide} * kSide * 4);
     for (std::uint32_t y = 0; y < kSide; ++y) {
         for (std::uint32_t x = 0; x < kSide; ++x) {
@@ -139,11 +140,28 @@ Bytes LargeWebp() {
             p[3] = 255;
         }
     }
-    std::uint8_t* output = nullptr;
-    const std::size_t size =
-        WebPEncodeRGBA(rgba.data(), int(kSide), int(kSide), int(kSide) * 4, 50, &output);
-    Bytes bytes(output, output + size);
-    WebPFree(output);
+    WebPConfig config;
+    WebPPicture picture;
+    WebPMemoryWriter writer;
+    if (WebPConfigInit(&config) == 0 || WebPPictureInit(&picture) == 0) {
+        throw std::runtime_error("libwebp version");
+    }
+    config.lossless = lossless ? 1 : 0;
+    config.method = 0;
+    config.quality = lossless ? 0 : 50;
+    picture.use_argb = lossless ? 1 : 0;
+    picture.width = int(kSide);
+    picture.height = int(kSide);
+    WebPMemoryWriterInit(&writer);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    if (WebPPictureImportRGBA(&picture, rgba.data(), int(kSide) * 4) == 0 ||
+        WebPEncode(&config, &picture) == 0) {
+        throw std::runtime_error("WebP encoding");
+    }
+    Bytes bytes(writer.mem, writer.mem + writer.size);
+    WebPMemoryWriterClear(&writer);
+    WebPPictureFree(&picture);
     return bytes;
 }
 
@@ -265,7 +283,9 @@ int main() {
          [](const auto& p) { Write(p, Jpeg(kSide, true, true)); }},
         {"JPEG 8000 x 8000 progressive 4:4:4", "progressive444.jpg",
          [](const auto& p) { Write(p, Jpeg(kSide, true, false)); }},
-        {"WebP 8000 x 8000 lossy", "large.webp", [](const auto& p) { Write(p, LargeWebp()); }},
+        {"WebP 8000 x 8000 lossy", "large.webp", [](const auto& p) { Write(p, LargeWebp(false)); }},
+        {"WebP 8000 x 8000 lossless", "lossless.webp",
+         [](const auto& p) { Write(p, LargeWebp(true)); }},
         {"PNG 8000 x 8000 grey", "large.png", [](const auto& p) { Write(p, LargePng()); }},
         {"BMP 8000 x 8000, 24-bit", "large.bmp", LargeBmp},
     };
