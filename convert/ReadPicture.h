@@ -42,11 +42,11 @@ struct PictureSize {
 // Decodes a whole picture file, BMP by Vantrel's own codec and the other formats by the decoders
 // `decoders` gives, which it asks for only then, and turns it upright by its EXIF or TIFF
 // orientation. GIF gives its first frame on its logical screen, animated WebP its first frame.
-// A picture within kReducedSide keeps its pixels and its transparency in the alpha channel;
-// a larger one comes back reduced (see kReducedSide and kScaledSide), its aspect ratio kept
-// within a pixel. `size`, when given, receives the upright picture's own size. Throws Error when
-// the bytes are no picture of these formats, describe more than `maxPixels` pixels, or are
-// damaged anywhere.
+// A picture within kReducedSide keeps its pixels and its transparency in the alpha channel
+// (a JPEG is still decoded at the DCT scale kScaledSide allows); a larger one comes back
+// reduced, its aspect ratio kept within a pixel. `size`, when given, receives the upright picture's
+// own size. Throws Error when the bytes are no picture of these formats, describe more than
+// `maxPixels` pixels, or are damaged anywhere.
 RgbaImage ReadPicture(PictureDecoderSource decoders, std::span<const std::uint8_t> bytes,
                       std::uint64_t maxPixels = kMaxPicturePixels, PictureSize* size = nullptr);
 
