@@ -153,11 +153,18 @@ RgbaImage ReadPicture(PictureDecoderSource decoders, std::span<const std::uint8_
         decoded.image.rgba.size() != decoded.image.pixelCount() * 4) {
         throw Error(std::string("The ") + PictureFormatName(*format) + " picture has no pixels");
     }
+    const bool swaps = SwapsSides(decoded.orientation);
+    const PictureSize own{swaps ? decoded.height : decoded.width,
+                          swaps ? decoded.width : decoded.height};
     if (size != nullptr) {
-        const bool swaps = SwapsSides(decoded.orientation);
-        *size = {swaps ? decoded.height : decoded.width, swaps ? decoded.width : decoded.height};
+        *size = own;
     }
-    return Upright(std::move(decoded.image), decoded.orientation);
+    RgbaImage upright = Upright(std::move(decoded.image), decoded.orientation);
+    if (upright.width != own.width || upright.height != own.height) {
+        upright.pictureWidth = own.width;
+        upright.pictureHeight = own.height;
+    }
+    return upright;
 }
 
 RgbaImage ReadPictureFile(PictureDecoderSource decoders, const std::string& path,

@@ -161,7 +161,10 @@ RgbaImage ReducedPicture(const RgbaImage& image, int side) {
         reducer.addRow(image.rgba.data() +
                        static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4);
     }
-    return reducer.finish();
+    RgbaImage reduced = reducer.finish();
+    reduced.pictureWidth = image.pictureWidth > 0 ? image.pictureWidth : image.width;
+    reduced.pictureHeight = image.pictureHeight > 0 ? image.pictureHeight : image.height;
+    return reduced;
 }
 
 }  // namespace vantrel::convert

@@ -89,7 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(logo.width() % 4 == 0 && logo.width() >= 4 && logo.width() <= 96 &&
                     logo.height() >= 1 && logo.height() <= 92,
                 "the logo's size is outside the logo area or not whole bytes a row");
-    const convert::LogoSize expected = convert::LogoSizeFor(image.width, image.height, options);
+    const bool reduced = image.pictureWidth > 0 && image.pictureHeight > 0;
+    const convert::LogoSize expected =
+        convert::LogoSizeFor(reduced ? image.pictureWidth : image.width,
+                             reduced ? image.pictureHeight : image.height, options);
     fuzz::Check(logo.width() == expected.width && logo.height() == expected.height,
                 "the logo's size is not the one LogoSizeFor gives");
     for (const Color colour : logo.pixels()) {

@@ -156,6 +156,19 @@ TEST(ReadPicture, ReducesALargePictureAsTheLogoWouldSeeIt) {
     }
 }
 
+TEST(ReadPicture, TheLogoOfAReducedPictureHasThePicturesOwnAspectRatio) {
+    // Decoded at 1/4, 760 × 781 becomes 190 × 196, whose ratio would round to an 88-pixel-wide
+    // logo; the picture's own gives 92.
+    const RgbaImage read =
+        ReadPicture(LinkedPictureDecoders, testing::EncodeJpeg(Rings(760, 781), 90));
+    EXPECT_EQ(read.width, 190);
+    EXPECT_EQ(read.height, 196);
+    ASSERT_EQ(LogoSizeFor(760, 781, {}), (LogoSize{92, 92}));
+    const Picture logo = ConvertToLogo(read);
+    EXPECT_EQ(logo.width(), 92);
+    EXPECT_EQ(logo.height(), 92);
+}
+
 TEST(ReadPicture, ReadsALargeBmpRowByRowTopDownOrBottomUp) {
     RgbaImage full = Rings(500, 400);
     for (std::size_t i = 3; i < full.rgba.size(); i += 4) {
