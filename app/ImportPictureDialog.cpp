@@ -4,21 +4,27 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "app/WindowControls.h"
 #include "base/Error.h"
 #include "convert/ReadPicture.h"
+#include "convert/Reduce.h"
 #include "logo/LogoSection.h"
 
 namespace vantrel::app {
@@ -48,6 +54,11 @@ QSpinBox* SpinBox(const char* name, int low, int high, int value, QWidget* paren
     box->setRange(low, high);
     box->setValue(value);
     return box;
+}
+
+QString SettingsFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/vantrel/import-picture.conf");
 }
 
 }  // namespace
@@ -107,7 +118,9 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
     auto* form = new QFormLayout;
     form->addRow(tr("Picture:"), fileRow);
     form->addRow(tr("Size:"), m_fitBox);
-    form->addRow(tr("Within:"), sizeRow);
+    m_sizeCaption = new QLabel(tr("Within:"), this);
+    m_sizeCaption->setObjectName(QStringLiteral("sizeCaption"));
+    form->addRow(m_sizeCaption, sizeRow);
     form->addRow(tr("Greys:"), m_ditherBox);
     form->addRow(tr("Brightness:"), m_brightnessBox);
     form->addRow(tr("Contrast:"), m_contrastBox);
@@ -132,6 +145,11 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
     m_statusLabel = new QLabel(this);
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     m_statusLabel->setWordWrap(true);
+    // Room for three lines from the start, and never wider than the dialog: a message wraps
+    // inside its place instead of pushing the dialog wider or running under the preview.
+    m_statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_statusLabel->setMinimumHeight(3 * m_statusLabel->fontMetrics().lineSpacing());
+    m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->setObjectName(QStringLiteral("buttons"));
 
@@ -142,10 +160,20 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
     layout->addWidget(m_buttons);
 
     connect(browseButton, &QPushButton::clicked, this, &ImportPictureDialog::browse);
-    connect(m_fileEdit, &QLineEdit::editingFinished, this, [this] { setFile(m_fileEdit->text()); });
+    loadSettings();
+    updateSizeCaption();
+    m_fileEdit->installEventFilter(this);
+    connect(m_fileEdit, &QLineEdit::editingFinished, this, [this] {
+        if (m_fileEdit->isModified()) {
+            m_fileEdit->setModified(false);
+            setFile(m_fileEdit->text());
+        }
+    });
     connect(m_buttons, &QDialogButtonBox::accepted, this, &ImportPictureDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &ImportPictureDialog::reject);
     connect(m_fitBox, &QComboBox::currentIndexChanged, this, &ImportPictureDialog::updatePreview);
+    connect(m_fitBox, &QComboBox::currentIndexChanged, this,
+            &ImportPictureDialog::updateSizeCaption);
     connect(m_ditherBox, &QComboBox::currentIndexChanged, this,
             &ImportPictureDialog::updatePreview);
     for (QSpinBox* box : {m_widthBox, m_heightBox, m_brightnessBox, m_contrastBox}) {
@@ -154,7 +182,10 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
     connect(m_invertBox, &QCheckBox::toggled, this, &ImportPictureDialog::updatePreview);
 
     if (source.picture) {
-        m_picture = source.picture;
+        m_pasted = true;
+        m_pictureWidth = source.picture->width;
+        m_pictureHeight = source.picture->height;
+        m_picture = convert::ReducedPicture(*source.picture, convert::kReducedSide);
         m_fileEdit->setText(tr("(pasted picture)"));
         m_fileEdit->setEnabled(false);
         browseButton->setEnabled(false);
@@ -166,8 +197,63 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
     }
 }
 
+void ImportPictureDialog::setStatus(const QString& text) {
+    // A path has no spaces to wrap at; a zero-width space after each separator gives it some.
+    QString wrappable = text;
+    wrappable.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    m_statusLabel->setText(wrappable);
+    m_statusLabel->setToolTip(text);
+}
+
+QString ImportPictureDialog::browseFolder() const {
+    const QFileInfo current(m_fileEdit->text());
+    if (!m_pasted && !m_fileEdit->text().isEmpty() && current.absoluteDir().exists()) {
+        return current.absolutePath();
+    }
+    return m_lastFolder;
+}
+
+void ImportPictureDialog::loadSettings() {
+    const QSettings settings(SettingsFile(), QSettings::IniFormat);
+    m_lastFolder = settings.value(QStringLiteral("folder")).toString();
+    const int fit = settings.value(QStringLiteral("fit"), kFit).toInt();
+    if (fit >= kFit && fit <= kExactSize) {
+        m_fitBox->setCurrentIndex(fit);
+    }
+    m_widthBox->setValue(settings.value(QStringLiteral("width"), kLogoAreaWidth).toInt());
+    m_heightBox->setValue(settings.value(QStringLiteral("height"), kLogoAreaHeight).toInt());
+    const std::optional<convert::DitherMethod> dither = convert::DitherMethodNamed(
+        settings.value(QStringLiteral("dither")).toString().toStdString());
+    for (int i = 0; dither && i < int(std::size(kDitherEntries)); ++i) {
+        if (kDitherEntries[i].method == *dither) {
+            m_ditherBox->setCurrentIndex(i);
+        }
+    }
+    m_brightnessBox->setValue(settings.value(QStringLiteral("brightness"), 0).toInt());
+    m_contrastBox->setValue(settings.value(QStringLiteral("contrast"), 0).toInt());
+    m_invertBox->setChecked(settings.value(QStringLiteral("invert"), false).toBool());
+}
+
+void ImportPictureDialog::saveSettings() const {
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    if (!m_pasted) {
+        settings.setValue(QStringLiteral("folder"), QFileInfo(m_fileEdit->text()).absolutePath());
+    }
+    const convert::ConvertOptions chosen = options();
+    settings.setValue(QStringLiteral("fit"), m_fitBox->currentIndex());
+    settings.setValue(QStringLiteral("width"), chosen.boxWidth);
+    settings.setValue(QStringLiteral("height"), chosen.boxHeight);
+    const std::string_view dither = convert::DitherMethodName(chosen.dither);
+    settings.setValue(QStringLiteral("dither"),
+                      QString::fromUtf8(dither.data(), static_cast<qsizetype>(dither.size())));
+    settings.setValue(QStringLiteral("brightness"), chosen.brightness);
+    settings.setValue(QStringLiteral("contrast"), chosen.contrast);
+    settings.setValue(QStringLiteral("invert"), chosen.invert);
+}
+
 void ImportPictureDialog::browse() {
     QFileDialog dialog(this, tr("Import picture"));
+    dialog.setDirectory(browseFolder());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(
@@ -182,13 +268,16 @@ void ImportPictureDialog::setFile(const QString& path) {
     m_picture.reset();
     if (!path.isEmpty()) {
         try {
+            convert::PictureSize size;
             m_picture = convert::ReadPictureFile(convert::LoadedPictureDecoders,
-                                                 QFile::encodeName(path).toStdString());
+                                                 QFile::encodeName(path).toStdString(), &size);
+            m_pictureWidth = size.width;
+            m_pictureHeight = size.height;
         } catch (const Error& error) {
             m_logo.reset();
             m_preview->clear();
             m_zoomedPreview->clear();
-            m_statusLabel->setText(QString::fromStdString(error.what()));
+            setStatus(QString::fromStdString(error.what()));
             m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
             return;
         }
@@ -225,10 +314,10 @@ void ImportPictureDialog::updatePreview() {
         try {
             m_logo = convert::ConvertToLogo(*m_picture, options());
         } catch (const Error& error) {
-            m_statusLabel->setText(QString::fromStdString(error.what()));
+            setStatus(QString::fromStdString(error.what()));
         }
     } else {
-        m_statusLabel->setText(tr("Choose a picture, or drop one onto a logo frame."));
+        setStatus(tr("Choose a picture, or drop one onto a logo frame."));
     }
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(m_logo.has_value());
     if (!m_logo) {
@@ -240,11 +329,37 @@ void ImportPictureDialog::updatePreview() {
     m_preview->setPixmap(QPixmap::fromImage(image));
     m_zoomedPreview->setPixmap(QPixmap::fromImage(
         image.scaled(image.size() * kZoom, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
-    m_statusLabel->setText(tr("%1 \u00D7 %2 of %3 \u00D7 %4 pixels")
-                               .arg(m_logo->width())
-                               .arg(m_logo->height())
-                               .arg(m_picture->width)
-                               .arg(m_picture->height));
+    setStatus(tr("%1 \u00D7 %2 of %3 \u00D7 %4 pixels")
+                  .arg(m_logo->width())
+                  .arg(m_logo->height())
+                  .arg(m_pictureWidth)
+                  .arg(m_pictureHeight));
+}
+
+void ImportPictureDialog::updateSizeCaption() {
+    switch (m_fitBox->currentIndex()) {
+        case kFit:
+            m_sizeCaption->setText(tr("Within:"));
+            break;
+        case kFill:
+            m_sizeCaption->setText(tr("Frame:"));
+            break;
+        default:
+            m_sizeCaption->setText(tr("Exactly:"));
+            break;
+    }
+}
+
+bool ImportPictureDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_fileEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_fileEdit->setModified(false);
+            setFile(m_fileEdit->text());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ImportPictureDialog::accept() {
@@ -252,6 +367,7 @@ void ImportPictureDialog::accept() {
         return;
     }
     m_accepted = m_logo;
+    saveSettings();
     QDialog::accept();
 }
 

@@ -293,7 +293,22 @@ std::error_code ReadFileBytes(const std::string& path, std::size_t maxBytes,
     std::size_t done = 0;
     while (done <= maxBytes) {
         if (done == content.size()) {
+            // A one-byte read tells the end from more content before the buffer is doubled, so
+            // that a large file is not held twice over.
+            std::uint8_t probe = 0;
+            const ssize_t n = ::read(file.get(), &probe, 1);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return LastError();
+            }
+            if (n == 0) {
+                break;
+            }
             content.resize(std::min(maxBytes + 1, content.size() * 2));
+            content[done++] = probe;
+            continue;
         }
         const ssize_t n = ::read(file.get(), content.data() + done, content.size() - done);
         if (n < 0) {

@@ -80,7 +80,9 @@ Picture ConvertToLogo(const RgbaImage& image, const ConvertOptions& options) {
     if (image.width <= 0 || image.height <= 0 || image.rgba.size() != image.pixelCount() * 4) {
         throw Error("The picture has no pixels");
     }
-    const LogoSize size = LogoSizeFor(image.width, image.height, options);
+    const bool reduced = image.pictureWidth > 0 && image.pictureHeight > 0;
+    const LogoSize size = LogoSizeFor(reduced ? image.pictureWidth : image.width,
+                                      reduced ? image.pictureHeight : image.height, options);
     GreyPlane plane =
         ResampleLuminance(image, RegionFor(image, size, options.fit), size.width, size.height);
     AdjustTones(plane, options);

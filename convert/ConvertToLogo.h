@@ -54,9 +54,10 @@ int LogoWidthFor(int width);
 // a box outside 1..96 × 1..92.
 LogoSize LogoSizeFor(int pictureWidth, int pictureHeight, const ConvertOptions& options);
 
-// The logo for `image`: a bitmap of LogoSizeFor's size whose pixels are GreyPalette colours
-// only. Transparent parts count as laid on white. Deterministic: the same image and options
-// give the same logo. Throws Error for an empty image or options out of range.
+// The logo for `image`: a bitmap of LogoSizeFor's size (for the picture's own size when the
+// image was read reduced) whose pixels are GreyPalette colours only. Transparent parts count as
+// laid on white. Deterministic: the same image and options give the same logo. Throws Error for an
+// empty image or options out of range.
 Picture ConvertToLogo(const RgbaImage& image, const ConvertOptions& options = {});
 
 }  // namespace vantrel::convert

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "convert/PictureDecoders.h"
 #include "convert/RgbaImage.h"
 
 namespace vantrel::convert::detail {
@@ -20,11 +21,11 @@ RgbaImage BlankImage(std::uint64_t width, std::uint64_t height);
 // Throws Error("The FORMAT picture is damaged (DETAIL)").
 [[noreturn]] void ThrowDamaged(const char* format, const char* detail);
 
-RgbaImage DecodePng(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels);
-RgbaImage DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels);
-RgbaImage DecodeGif(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels);
-RgbaImage DecodeWebp(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels);
-RgbaImage DecodeTiff(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels);
-RgbaImage DecodeBmpPicture(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels);
+DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, const DecodeRequest& request);
+DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, const DecodeRequest& request);
+DecodedPicture DecodeGif(std::span<const std::uint8_t> bytes, const DecodeRequest& request);
+DecodedPicture DecodeWebp(std::span<const std::uint8_t> bytes, const DecodeRequest& request);
+DecodedPicture DecodeTiff(std::span<const std::uint8_t> bytes, const DecodeRequest& request);
+DecodedPicture DecodeBmpPicture(std::span<const std::uint8_t> bytes, const DecodeRequest& request);
 
 }  // namespace vantrel::convert::detail

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert/Decoders.h"
+#include "convert/Reduce.h"
 
 namespace vantrel::convert::detail {
 
@@ -40,49 +41,57 @@ struct GifCloser {
     ThrowDamaged("GIF", text != nullptr ? text : "malformed or cut short");
 }
 
-// Reads the frame's rows into `canvas` at the frame's place; interlaced frames come in four
-// passes of rows.
-void ReadFrame(GifFileType* gif, const ColorMapObject& colors, int transparent, RgbaImage& canvas) {
+// Reads the frame's rows and hands the canvas's rows to `reducer`, top first: the frame at its
+// place, transparent elsewhere. Interlaced frames come in four passes of rows and are gathered
+// first, as colour indexes.
+void ReadFrame(GifFileType* gif, const ColorMapObject& colors, int transparent, int canvasWidth,
+               int canvasHeight, RowReducer& reducer) {
     const GifImageDesc& frame = gif->Image;
-    std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
-    std::vector<int> rows;
+    const auto frameWidth = static_cast<std::size_t>(frame.Width);
+    std::vector<GifPixelType> indexes(frameWidth *
+                                      (frame.Interlace ? std::size_t(frame.Height) : 1));
     if (frame.Interlace) {
         for (const auto& [first, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
             for (int y = first; y < frame.Height; y += step) {
-                rows.push_back(y);
+                if (DGifGetLine(gif, indexes.data() + std::size_t(y) * frameWidth, frame.Width) ==
+                    GIF_ERROR) {
+                    ThrowGifError(gif->Error);
+                }
             }
-        }
-    } else {
-        for (int y = 0; y < frame.Height; ++y) {
-            rows.push_back(y);
         }
     }
-    for (const int y : rows) {
-        if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
-            ThrowGifError(gif->Error);
-        }
-        std::uint8_t* out = canvas.rgba.data() + (static_cast<std::size_t>(frame.Top + y) *
-                                                      static_cast<std::size_t>(canvas.width) +
-                                                  static_cast<std::size_t>(frame.Left)) *
-                                                     4;
-        for (const GifPixelType index : line) {
-            // Indexes past the colour table have no colour; like the transparent one they
-            // leave the canvas as it is.
-            if (index != transparent && index < colors.ColorCount) {
-                const GifColorType& c = colors.Colors[index];
-                out[0] = c.Red;
-                out[1] = c.Green;
-                out[2] = c.Blue;
-                out[3] = 0xFF;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(canvasWidth) * 4);
+    for (int y = 0; y < canvasHeight; ++y) {
+        std::fill(row.begin(), row.end(), std::uint8_t{0});
+        const int frameRow = y - frame.Top;
+        if (frameRow >= 0 && frameRow < frame.Height) {
+            const GifPixelType* line = indexes.data();
+            if (frame.Interlace) {
+                line += std::size_t(frameRow) * frameWidth;
+            } else if (DGifGetLine(gif, indexes.data(), frame.Width) == GIF_ERROR) {
+                ThrowGifError(gif->Error);
             }
-            out += 4;
+            std::uint8_t* out = row.data() + static_cast<std::size_t>(frame.Left) * 4;
+            for (std::size_t x = 0; x < frameWidth; ++x, out += 4) {
+                // Indexes past the colour table have no colour; like the transparent one they
+                // leave the canvas transparent.
+                const GifPixelType index = line[x];
+                if (index != transparent && index < colors.ColorCount) {
+                    const GifColorType& c = colors.Colors[index];
+                    out[0] = c.Red;
+                    out[1] = c.Green;
+                    out[2] = c.Blue;
+                    out[3] = 0xFF;
+                }
+            }
         }
+        reducer.addRow(row.data());
     }
 }
 
 }  // namespace
 
-RgbaImage DecodeGif(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) {
+DecodedPicture DecodeGif(std::span<const std::uint8_t> bytes, const DecodeRequest& request) {
     MemoryInput input{bytes, 0};
     int error = 0;
     const std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, ReadInput, &error));
@@ -130,14 +139,15 @@ RgbaImage DecodeGif(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels
             std::max(gif->SWidth, static_cast<GifWord>(frame.Left + frame.Width)));
         const std::uint64_t height = static_cast<std::uint64_t>(
             std::max(gif->SHeight, static_cast<GifWord>(frame.Top + frame.Height)));
-        CheckPictureSize("GIF", width, height, maxPixels);
+        CheckPictureSize("GIF", width, height, request.maxPixels);
         const ColorMapObject* colors = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
         if (colors == nullptr) {
             ThrowDamaged("GIF", "it has no colour table");
         }
-        RgbaImage canvas = BlankImage(width, height);
-        ReadFrame(gif.get(), *colors, transparent, canvas);
-        return canvas;
+        RowReducer reducer(static_cast<int>(width), static_cast<int>(height), request.reducedSide);
+        ReadFrame(gif.get(), *colors, transparent, static_cast<int>(width),
+                  static_cast<int>(height), reducer);
+        return {reducer.finish(), 1, static_cast<int>(width), static_cast<int>(height)};
     }
 }
 

@@ -12,9 +12,30 @@
 
 namespace vantrel::convert {
 
+// What a decoder is asked for.
+struct DecodeRequest {
+    std::uint64_t maxPixels = 0;  // the picture's own size must not exceed this
+    // A picture whose shorter side is longer than `reducedSide` may be delivered reduced, laid on
+    // white and averaged in linear light, down to that side; 0 delivers every pixel.
+    int reducedSide = 0;
+    // A decoder that scales while it decodes (JPEG's DCT scaling) may go down to this shorter
+    // side instead, when that is further; 0 leaves the choice to `reducedSide`.
+    int scaledSide = 0;
+};
+
+// What a decoder gives: the picture in the order its rows are stored, which `orientation`
+// (EXIF's and TIFF's 1 to 8) turns upright, and the stored picture's own size.
+struct DecodedPicture {
+    RgbaImage image;
+    int orientation = 1;
+    int width = 0;
+    int height = 0;
+};
+
 struct PictureDecoders {
     // Each throws Error as ReadPicture describes.
-    using Decoder = RgbaImage (*)(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels);
+    using Decoder = DecodedPicture (*)(std::span<const std::uint8_t> bytes,
+                                       const DecodeRequest& request);
 
     const char* version;  // the program's version they were built for
     Decoder png;

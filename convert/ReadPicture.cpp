@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "base/FileIo.h"
 #include "base/LittleEndian.h"
 #include "convert/Decoders.h"
+#include "convert/Orientation.h"
+#include "convert/Reduce.h"
 #include "files/BmpCodec.h"
 
 namespace vantrel::convert {
@@ -26,6 +29,48 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view signature,
 
 std::uint32_t Le(std::span<const std::uint8_t> bytes, std::size_t at, int size) {
     return size == 2 ? ReadLe16(bytes, at) : ReadLe32(bytes, at);
+}
+
+// An uncompressed 24- or 32-bit BMP read a row at a time into `reducer`, without decoding the
+// whole picture first; false, with nothing read, for any other BMP or one whose rows lie
+// outside the file.
+bool ReadPlainBmpRows(std::span<const std::uint8_t> bytes, RowReducer& reducer) {
+    if (bytes.size() < 54) {
+        return false;
+    }
+    const std::uint32_t offset = Le(bytes, 10, 4);
+    const std::uint32_t headerSize = Le(bytes, 14, 4);
+    const auto width = static_cast<std::int32_t>(Le(bytes, 18, 4));
+    const auto height = static_cast<std::int32_t>(Le(bytes, 22, 4));
+    const std::uint32_t bits = Le(bytes, 28, 2);
+    const std::uint32_t compression = Le(bytes, 30, 4);
+    if (headerSize < 40 || width <= 0 || height == 0 || height == INT32_MIN ||
+        (bits != 24 && bits != 32) || compression != 0) {
+        return false;
+    }
+    const std::uint64_t rows =
+        static_cast<std::uint64_t>(height < 0 ? -std::int64_t{height} : height);
+    const std::uint64_t stride =
+        (std::uint64_t{static_cast<std::uint32_t>(width)} * bits + 31) / 32 * 4;
+    if (offset > bytes.size() || stride * rows > bytes.size() - offset) {
+        return false;
+    }
+    const auto columns = static_cast<std::size_t>(width);
+    const std::size_t step = bits / 8;
+    std::vector<std::uint8_t> row(columns * 4);
+    for (std::uint64_t y = 0; y < rows; ++y) {
+        // Rows are stored bottom-up unless the height is negative.
+        const std::uint64_t stored = height < 0 ? y : rows - 1 - y;
+        const std::uint8_t* in = bytes.data() + offset + stored * stride;
+        for (std::size_t x = 0; x < columns; ++x, in += step) {
+            row[x * 4] = in[2];
+            row[x * 4 + 1] = in[1];
+            row[x * 4 + 2] = in[0];
+            row[x * 4 + 3] = 0xFF;
+        }
+        reducer.addRow(row.data());
+    }
+    return true;
 }
 
 }  // namespace
@@ -74,42 +119,68 @@ const char* PictureFormatName(PictureFormat format) {
 }
 
 RgbaImage ReadPicture(PictureDecoderSource decoders, std::span<const std::uint8_t> bytes,
-                      std::uint64_t maxPixels) {
+                      std::uint64_t maxPixels, PictureSize* size) {
     const std::optional<PictureFormat> format = DetectPictureFormat(bytes);
     if (!format) {
         throw Error("Not a picture that can be converted (PNG, JPEG, GIF, BMP, WebP or TIFF)");
     }
+    const DecodeRequest request{maxPixels, kReducedSide, kScaledSide};
+    DecodedPicture decoded;
     switch (*format) {
         case PictureFormat::Png:
-            return decoders().png(bytes, maxPixels);
+            decoded = decoders().png(bytes, request);
+            break;
         case PictureFormat::Jpeg:
-            return decoders().jpeg(bytes, maxPixels);
+            decoded = decoders().jpeg(bytes, request);
+            break;
         case PictureFormat::Gif:
-            return decoders().gif(bytes, maxPixels);
+            decoded = decoders().gif(bytes, request);
+            break;
         case PictureFormat::WebP:
-            return decoders().webp(bytes, maxPixels);
+            decoded = decoders().webp(bytes, request);
+            break;
         case PictureFormat::Tiff:
-            return decoders().tiff(bytes, maxPixels);
+            decoded = decoders().tiff(bytes, request);
+            break;
         case PictureFormat::Bmp:
+            decoded = detail::DecodeBmpPicture(bytes, request);
             break;
     }
-    return detail::DecodeBmpPicture(bytes, maxPixels);
+    if (decoded.image.width <= 0 || decoded.image.height <= 0 ||
+        decoded.image.rgba.size() != decoded.image.pixelCount() * 4) {
+        throw Error(std::string("The ") + PictureFormatName(*format) + " picture has no pixels");
+    }
+    const bool swaps = SwapsSides(decoded.orientation);
+    const PictureSize own{swaps ? decoded.height : decoded.width,
+                          swaps ? decoded.width : decoded.height};
+    if (size != nullptr) {
+        *size = own;
+    }
+    RgbaImage upright = Upright(std::move(decoded.image), decoded.orientation);
+    if (upright.width != own.width || upright.height != own.height) {
+        upright.pictureWidth = own.width;
+        upright.pictureHeight = own.height;
+    }
+    return upright;
 }
 
-RgbaImage ReadPictureFile(PictureDecoderSource decoders, const std::string& path) {
+RgbaImage ReadPictureFile(PictureDecoderSource decoders, const std::string& path,
+                          PictureSize* size) {
     const Result<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, kMaxPictureFileBytes);
     if (!bytes) {
-        const std::string reason = bytes.error().cause() == SystemError(EFBIG)
-                                       ? "the file is larger than 256 MiB"
-                                       : bytes.error().what();
+        const std::string reason =
+            bytes.error().cause() == SystemError(EFBIG)
+                ? "the file is larger than " + std::to_string(kMaxPictureFileBytes >> 20) + " MiB"
+                : bytes.error().what();
         throw Error("Cannot read " + path + ": " + reason);
     }
-    return ReadPicture(decoders, *bytes);
+    return ReadPicture(decoders, *bytes, kMaxPicturePixels, size);
 }
 
 namespace detail {
 
-RgbaImage DecodeBmpPicture(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) {
+DecodedPicture DecodeBmpPicture(std::span<const std::uint8_t> bytes, const DecodeRequest& request) {
+    const std::uint64_t maxPixels = request.maxPixels;
     // The size is checked here too, so that a large BMP gets the converter's limit and message
     // rather than the window's.
     if (bytes.size() >= 26) {
@@ -126,19 +197,40 @@ RgbaImage DecodeBmpPicture(std::span<const std::uint8_t> bytes, std::uint64_t ma
                              rows, maxPixels);
         }
     }
-    const Picture picture = DecodeBmp(bytes);
+    if (bytes.size() >= 26) {
+        const auto height = static_cast<std::int32_t>(Le(bytes, 22, 4));
+        const int width = static_cast<std::int32_t>(Le(bytes, 18, 4));
+        const int rows = height < 0 && height != INT32_MIN ? -height : height;
+        if (Le(bytes, 14, 4) >= 40 && width > 0 && rows > 0) {
+            RowReducer reducer(width, rows, request.reducedSide);
+            if (reducer.reduces() && ReadPlainBmpRows(bytes, reducer)) {
+                return {reducer.finish(), 1, width, rows};
+            }
+        }
+    }
+    // Damage gets the same kind of message as in the other formats.
+    Picture picture;
+    try {
+        picture = DecodeBmp(bytes);
+    } catch (const Error& error) {
+        ThrowDamaged("BMP", error.what());
+    }
     CheckPictureSize("BMP", static_cast<std::uint64_t>(std::max(0, picture.width())),
                      static_cast<std::uint64_t>(std::max(0, picture.height())), maxPixels);
-    RgbaImage image = BlankImage(static_cast<std::uint64_t>(picture.width()),
-                                 static_cast<std::uint64_t>(picture.height()));
     const std::vector<Color>& pixels = picture.pixels();
-    for (std::size_t i = 0; i < pixels.size() && i < image.pixelCount(); ++i) {
-        image.rgba[i * 4] = static_cast<std::uint8_t>(pixels[i]);
-        image.rgba[i * 4 + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-        image.rgba[i * 4 + 2] = static_cast<std::uint8_t>(pixels[i] >> 16);
-        image.rgba[i * 4 + 3] = 0xFF;
+    RowReducer reducer(picture.width(), picture.height(), request.reducedSide);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width()) * 4);
+    for (std::size_t y = 0, i = 0; y < static_cast<std::size_t>(picture.height()); ++y) {
+        for (std::size_t x = 0; x < static_cast<std::size_t>(picture.width()); ++x, ++i) {
+            const Color pixel = i < pixels.size() ? pixels[i] : Color{};
+            row[x * 4] = static_cast<std::uint8_t>(pixel);
+            row[x * 4 + 1] = static_cast<std::uint8_t>(pixel >> 8);
+            row[x * 4 + 2] = static_cast<std::uint8_t>(pixel >> 16);
+            row[x * 4 + 3] = 0xFF;
+        }
+        reducer.addRow(row.data());
     }
-    return image;
+    return {reducer.finish(), 1, picture.width(), picture.height()};
 }
 
 }  // namespace detail

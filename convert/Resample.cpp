@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+#include "convert/Reduce.h"
+
 namespace vantrel::convert {
 
 namespace {
@@ -90,10 +92,14 @@ GreyPlane ResampleLuminance(const RgbaImage& image, const SourceRegion& region, 
                                                          static_cast<std::size_t>(columns.lowest)) *
                                                             4;
         for (float& value : luminance) {
-            const float alpha = static_cast<float>(pixel[3]) * (1.0f / 255.0f);
-            const float colour =
-                kRed * light[pixel[0]] + kGreen * light[pixel[1]] + kBlue * light[pixel[2]];
-            value = alpha * colour + (1.0f - alpha);
+            const std::uint8_t alpha = pixel[3];
+            if (alpha == 255) {
+                value = kRed * light[pixel[0]] + kGreen * light[pixel[1]] + kBlue * light[pixel[2]];
+            } else {
+                value = kRed * light[OnWhite(pixel[0], alpha)] +
+                        kGreen * light[OnWhite(pixel[1], alpha)] +
+                        kBlue * light[OnWhite(pixel[2], alpha)];
+            }
             pixel += 4;
         }
         float* out = narrowed.data() + static_cast<std::size_t>(y - rows.lowest) * outWidth;

@@ -1,6 +1,6 @@
-// The picture's luminance laid on white and averaged, in linear light, over each output pixel's
-// share of the source: a box filter with fractional coverage, so that downscaling never skips a
-// pixel and upscaling repeats pixels with blended edges.
+// The picture's luminance, laid on white as viewers show it and averaged in linear light over
+// each output pixel's share of the source: a box filter with fractional coverage, so that
+// downscaling never skips a pixel and upscaling repeats pixels with blended edges.
 #pragma once
 
 #include "convert/GreyPlane.h"
@@ -16,8 +16,9 @@ struct SourceRegion {
     double height = 0;
 };
 
-// Maps `region` of `image` onto a width × height plane. Each source pixel's luminance is
-// Rec. 709's weighting of its linear-light channels, laid on white by its alpha. `region` must
+// Maps `region` of `image` onto a width × height plane. Each source pixel is laid on white by
+// its alpha in its encoded (sRGB) values; its luminance is Rec. 709's weighting of the result's
+// linear-light channels. `region` must
 // lie inside the image and have a positive size; width and height must be positive.
 GreyPlane ResampleLuminance(const RgbaImage& image, const SourceRegion& region, int width,
                             int height);

@@ -25,37 +25,40 @@ std::vector<double> GaussianKernel(double sigma, int radius) {
     return kernel;
 }
 
-// Separable filtering with edge pixels repeated outward: each row, then each column, is copied
-// into a padded line so that the inner loop needs no bounds.
+// Separable filtering with edge pixels repeated outward: each row is copied into a padded line
+// so that the inner loop needs no bounds; the columns are then filtered a whole row at a time,
+// each output row the weighted sum of the rows around it, in the same order of terms.
 Plane Filter(const Plane& in, int width, int height, const std::vector<double>& kernel) {
     const std::size_t radius = kernel.size() / 2;
     const auto w = static_cast<std::size_t>(width);
     const auto h = static_cast<std::size_t>(height);
-    std::vector<double> line(std::max(w, h) + 2 * radius);
-    const auto convolve = [&](std::size_t length, const auto& read, const auto& write) {
-        for (std::size_t i = 0; i < length + 2 * radius; ++i) {
-            const std::size_t source = i < radius ? 0 : std::min(i - radius, length - 1);
-            line[i] = read(source);
-        }
-        for (std::size_t i = 0; i < length; ++i) {
-            double sum = 0;
-            for (std::size_t k = 0; k < kernel.size(); ++k) {
-                sum += kernel[k] * line[i + k];
-            }
-            write(i, sum);
-        }
-    };
+    std::vector<double> line(w + 2 * radius);
     Plane across(in.size());
     for (std::size_t y = 0; y < h; ++y) {
-        convolve(
-            w, [&](std::size_t x) { return in[y * w + x]; },
-            [&](std::size_t x, double v) { across[y * w + x] = v; });
+        const double* row = in.data() + y * w;
+        for (std::size_t i = 0; i < w + 2 * radius; ++i) {
+            line[i] = row[i < radius ? 0 : std::min(i - radius, w - 1)];
+        }
+        double* out = across.data() + y * w;
+        for (std::size_t x = 0; x < w; ++x) {
+            double sum = 0;
+            for (std::size_t k = 0; k < kernel.size(); ++k) {
+                sum += kernel[k] * line[x + k];
+            }
+            out[x] = sum;
+        }
     }
-    Plane out(in.size());
-    for (std::size_t x = 0; x < w; ++x) {
-        convolve(
-            h, [&](std::size_t y) { return across[y * w + x]; },
-            [&](std::size_t y, double v) { out[y * w + x] = v; });
+    Plane out(in.size(), 0.0);
+    for (std::size_t y = 0; y < h; ++y) {
+        double* target = out.data() + y * w;
+        for (std::size_t k = 0; k < kernel.size(); ++k) {
+            const std::size_t source = y + k < radius ? 0 : std::min(y + k - radius, h - 1);
+            const double* row = across.data() + source * w;
+            const double weight = kernel[k];
+            for (std::size_t x = 0; x < w; ++x) {
+                target[x] += weight * row[x];
+            }
+        }
     }
     return out;
 }

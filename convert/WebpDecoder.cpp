@@ -1,12 +1,17 @@
-// WebP through libwebp: still pictures decode straight into the image, animated ones give their
-// first frame through the demuxing library's frame compositor.
+// WebP through libwebp, decoded straight at the reduced size by its own scaler. An animation's
+// first frame is decoded alone and laid on a transparent canvas of that reduced size, so that
+// a huge canvas around a small frame costs nothing.
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "convert/Decoders.h"
+#include "convert/Orientation.h"
+#include "convert/Reduce.h"
 
 namespace vantrel::convert::detail {
 
@@ -29,41 +34,85 @@ const char* StatusText(VP8StatusCode status) {
     }
 }
 
-struct AnimDecoderDeleter {
-    void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
+struct DemuxDeleter {
+    void operator()(WebPDemuxer* demux) const { WebPDemuxDelete(demux); }
 };
 
-RgbaImage FirstFrame(std::span<const std::uint8_t> bytes, std::uint64_t width,
-                     std::uint64_t height) {
-    WebPAnimDecoderOptions options;
-    if (WebPAnimDecoderOptionsInit(&options) == 0) {
+// A still bitstream decoded to width × height (its own size, or smaller through libwebp's
+// scaler) into `image`, which has that size.
+void DecodeStill(std::span<const std::uint8_t> bytes, RgbaImage& image) {
+    WebPDecoderConfig config;
+    if (WebPInitDecoderConfig(&config) == 0) {
         ThrowDamaged("WebP", "unsupported library version");
     }
-    options.color_mode = MODE_RGBA;
-    options.use_threads = 0;
-    const WebPData data{bytes.data(), bytes.size()};
-    const std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter> decoder(
-        WebPAnimDecoderNew(&data, &options));
-    WebPAnimInfo info{};
-    if (!decoder || WebPAnimDecoderGetInfo(decoder.get(), &info) == 0) {
-        ThrowDamaged("WebP", "bad animation");
+    if (const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &config.input);
+        status != VP8_STATUS_OK) {
+        ThrowDamaged("WebP", StatusText(status));
     }
-    if (info.canvas_width != width || info.canvas_height != height) {
-        ThrowDamaged("WebP", "the animation's canvas does not match its header");
+    if (config.input.width != image.width || config.input.height != image.height) {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = image.width;
+        config.options.scaled_height = image.height;
     }
-    std::uint8_t* frame = nullptr;
-    int timestamp = 0;
-    if (WebPAnimDecoderGetNext(decoder.get(), &frame, &timestamp) == 0 || frame == nullptr) {
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = image.rgba.data();
+    config.output.u.RGBA.stride = image.width * 4;
+    config.output.u.RGBA.size = image.rgba.size();
+    const VP8StatusCode status = WebPDecode(bytes.data(), bytes.size(), &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK) {
+        ThrowDamaged("WebP", StatusText(status));
+    }
+}
+
+RgbaImage Blank(ReducedSize size) {
+    return BlankImage(static_cast<std::uint64_t>(size.width),
+                      static_cast<std::uint64_t>(size.height));
+}
+
+// The first frame on its canvas, both at the reduced size.
+RgbaImage FirstFrame(WebPDemuxer* demux, int width, int height, ReducedSize size) {
+    WebPIterator frame;
+    if (WebPDemuxGetFrame(demux, 1, &frame) == 0) {
         ThrowDamaged("WebP", "bad first frame");
     }
-    RgbaImage image = BlankImage(width, height);
-    std::memcpy(image.rgba.data(), frame, image.rgba.size());
-    return image;
+    const std::unique_ptr<WebPIterator, void (*)(WebPIterator*)> release(&frame,
+                                                                         WebPDemuxReleaseIterator);
+    if (frame.x_offset < 0 || frame.y_offset < 0 || frame.width <= 0 || frame.height <= 0 ||
+        frame.x_offset + frame.width > width || frame.y_offset + frame.height > height) {
+        ThrowDamaged("WebP", "the first frame lies outside the canvas");
+    }
+    // The frame's edges on the reduced canvas.
+    const auto place = [](int at, int from, int to) {
+        return static_cast<int>(std::lround(double(at) * to / from));
+    };
+    const int left = std::min(place(frame.x_offset, width, size.width), size.width - 1);
+    const int top = std::min(place(frame.y_offset, height, size.height), size.height - 1);
+    const int right =
+        std::clamp(place(frame.x_offset + frame.width, width, size.width), left + 1, size.width);
+    const int bottom =
+        std::clamp(place(frame.y_offset + frame.height, height, size.height), top + 1, size.height);
+    RgbaImage pixels = Blank({right - left, bottom - top});
+    DecodeStill({frame.fragment.bytes, frame.fragment.size}, pixels);
+    if (left == 0 && top == 0 && pixels.width == size.width && pixels.height == size.height) {
+        return pixels;
+    }
+    RgbaImage canvas = Blank(size);
+    const auto rowBytes = static_cast<std::size_t>(pixels.width) * 4;
+    for (int y = 0; y < pixels.height; ++y) {
+        std::memcpy(
+            canvas.rgba.data() +
+                (static_cast<std::size_t>(top + y) * std::size_t(size.width) + std::size_t(left)) *
+                    4,
+            pixels.rgba.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+    }
+    return canvas;
 }
 
 }  // namespace
 
-RgbaImage DecodeWebp(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) {
+DecodedPicture DecodeWebp(std::span<const std::uint8_t> bytes, const DecodeRequest& request) {
     WebPBitstreamFeatures features{};
     if (const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features);
         status != VP8_STATUS_OK) {
@@ -71,16 +120,32 @@ RgbaImage DecodeWebp(std::span<const std::uint8_t> bytes, std::uint64_t maxPixel
     }
     const auto width = static_cast<std::uint64_t>(features.width < 0 ? 0 : features.width);
     const auto height = static_cast<std::uint64_t>(features.height < 0 ? 0 : features.height);
-    CheckPictureSize("WebP", width, height, maxPixels);
+    CheckPictureSize("WebP", width, height, request.maxPixels);
+    DecodedPicture picture;
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    const ReducedSize size = ReducedSizeFor(picture.width, picture.height, request.reducedSide);
+    const WebPData data{bytes.data(), bytes.size()};
+    const std::unique_ptr<WebPDemuxer, DemuxDeleter> demux(WebPDemux(&data));
+    if (!demux) {
+        ThrowDamaged("WebP", "bad container");
+    }
+    WebPChunkIterator exif;
+    if (WebPDemuxGetChunk(demux.get(), "EXIF", 1, &exif) != 0) {
+        picture.orientation = ExifOrientation({exif.chunk.bytes, exif.chunk.size});
+        WebPDemuxReleaseChunkIterator(&exif);
+    }
     if (features.has_animation) {
-        return FirstFrame(bytes, width, height);
+        if (WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH) != width ||
+            WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT) != height) {
+            ThrowDamaged("WebP", "the animation's canvas does not match its header");
+        }
+        picture.image = FirstFrame(demux.get(), picture.width, picture.height, size);
+    } else {
+        picture.image = Blank(size);
+        DecodeStill(bytes, picture.image);
     }
-    RgbaImage image = BlankImage(width, height);
-    if (WebPDecodeRGBAInto(bytes.data(), bytes.size(), image.rgba.data(), image.rgba.size(),
-                           static_cast<int>(width * 4)) == nullptr) {
-        ThrowDamaged("WebP", "bad bitstream");
-    }
-    return image;
+    return picture;
 }
 
 }  // namespace vantrel::convert::detail

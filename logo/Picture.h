@@ -18,7 +18,7 @@ inline constexpr Color kBlack = 0x00000000;
 // pixels are allocated.
 inline constexpr std::uint64_t kMaxPicturePixels = 64'000'000;
 // Picture files longer than this are refused without being read.
-inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{128} << 20;
+inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{256} << 20;
 
 // What a picture holds. Only a bitmap has pixels that can be read and written; an icon or a
 // metafile loaded from a file has a size but no drawing surface.

@@ -5,16 +5,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QUrl>
+#include <filesystem>
 #include <memory>
 
 #include "app/ImportPictureDialog.h"
@@ -209,7 +213,23 @@ TEST(FrameMenuWithRealDialogs, EditorResultLandsInTheSectionAsLoadBmpWould) {
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
+// A configuration folder of the test's own, so that the import dialog opens with its default
+// options whatever an earlier test accepted.
+class ScopedConfigFolder {
+public:
+    ScopedConfigFolder() : m_saved(qgetenv("XDG_CONFIG_HOME")) {
+        ::setenv("XDG_CONFIG_HOME", m_folder.path().c_str(), 1);
+    }
+    ~ScopedConfigFolder() { ::setenv("XDG_CONFIG_HOME", m_saved.constData(), 1); }
+    const std::filesystem::path& path() const { return m_folder.path(); }
+
+private:
+    testing::TempFolder m_folder;
+    QByteArray m_saved;
+};
+
 TEST(ImportDialog, PreviewFollowsTheOptionsAndOkGivesTheLogo) {
+    const ScopedConfigFolder config;
     testing::EnsureApplication();
     testing::TempFolder folder;
     QImage gradient(300, 100, QImage::Format_RGB32);
@@ -247,6 +267,64 @@ TEST(ImportDialog, PreviewFollowsTheOptionsAndOkGivesTheLogo) {
     for (const Color c : dialog.logo()->pixels()) {
         ASSERT_NE(std::find(GreyPalette.begin(), GreyPalette.end(), c), GreyPalette.end());
     }
+}
+
+TEST(ImportDialog, EnterInThePathReadsThePictureWithoutAcceptingAndCaptionsFollowTheMode) {
+    testing::EnsureApplication();
+    const ScopedConfigFolder config;
+    testing::TempFolder folder;
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    photo.fill(qRgb(90, 90, 90));
+    const std::string path = folder / "photo.png";
+    ASSERT_TRUE(photo.save(QString::fromStdString(path)));
+
+    app::ImportPictureDialog dialog(QStringLiteral("Import"), app::ImportSource{});
+    auto* edit = Find<QLineEdit>(dialog, "fileEdit");
+    edit->setText(QString::fromStdString(path));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(dialog.logo().has_value());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(Find<QLabel>(dialog, "preview")->pixmap().size(), QSize(96, 72));
+    // The status line gives the picture's own size, not that of the reduced copy it converts.
+    EXPECT_TRUE(Find<QLabel>(dialog, "statusLabel")->text().contains(QStringLiteral("4000")));
+
+    auto* fit = Find<QComboBox>(dialog, "fitBox");
+    auto* caption = Find<QLabel>(dialog, "sizeCaption");
+    EXPECT_EQ(caption->text(), QStringLiteral("Within:"));
+    fit->setCurrentIndex(1);
+    EXPECT_NE(caption->text(), QStringLiteral("Within:"));
+    fit->setCurrentIndex(3);
+    EXPECT_NE(caption->text(), QStringLiteral("Within:"));
+}
+
+TEST(ImportDialog, OpensWithTheLastAcceptedOptionsAndFolder) {
+    testing::EnsureApplication();
+    const ScopedConfigFolder config;
+    testing::TempFolder folder;
+    QImage photo(60, 40, QImage::Format_RGB32);
+    photo.fill(qRgb(30, 30, 30));
+    std::filesystem::create_directories(folder.path() / "pictures");
+    const std::string path = folder / "pictures/photo.png";
+    ASSERT_TRUE(photo.save(QString::fromStdString(path)));
+    {
+        app::ImportPictureDialog first(QStringLiteral("Import"), app::ImportSource{});
+        EXPECT_EQ(first.options().fit, convert::FitMode::Fit);
+        first.setFile(QString::fromStdString(path));
+        Find<QComboBox>(first, "fitBox")->setCurrentIndex(1);
+        Find<QComboBox>(first, "ditherBox")->setCurrentIndex(3);
+        Find<QSpinBox>(first, "brightnessBox")->setValue(-20);
+        Find<QCheckBox>(first, "invertBox")->setChecked(true);
+        first.accept();
+    }
+    EXPECT_TRUE(std::filesystem::exists(config.path() / "vantrel/import-picture.conf"));
+    app::ImportPictureDialog second(QStringLiteral("Import"), app::ImportSource{});
+    const convert::ConvertOptions options = second.options();
+    EXPECT_EQ(options.fit, convert::FitMode::Fill);
+    EXPECT_EQ(options.dither, convert::DitherMethod::Ordered);
+    EXPECT_EQ(options.brightness, -20);
+    EXPECT_TRUE(options.invert);
+    EXPECT_EQ(Find<QLabel>(second, "sizeCaption")->text(), QStringLiteral("Frame:"));
+    EXPECT_EQ(second.browseFolder().toStdString(), (folder.path() / "pictures").string());
 }
 
 TEST(PortMenu, ListsTheMachinesPortsAndKeepsTheChoiceForTheSelectedComName) {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <link.h>
+#include <stdlib.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -17,6 +20,9 @@ namespace vantrel::testing {
 // Creates the application object on first use; it lives until the test program ends.
 inline void EnsureApplication() {
     static QApplication* application = [] {
+        // The window's tests never read or write the user's own configuration.
+        static QTemporaryDir configuration;
+        ::setenv("XDG_CONFIG_HOME", QFile::encodeName(configuration.path()).constData(), 1);
         static int argc = 1;
         static char name[] = "vantrel_window_tests";
         static char* argv[] = {name, nullptr};

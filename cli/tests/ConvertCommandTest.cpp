@@ -2,6 +2,7 @@
 // failures leave the output alone; wrong words are usage errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -69,6 +70,19 @@ TEST(ConvertCommand, WritesAFourGreyBmpThatLoadBmpReads) {
             EXPECT_TRUE(palette.count(colour)) << std::hex << colour;
         }
         EXPECT_GE(colours.size(), 3u);  // a gradient uses most of the greys
+    }
+}
+
+TEST(ConvertCommand, RefusesDamagedPicturesOfEveryFormatWithoutWritingAnything) {
+    const TempFolder folder;
+    for (const convert::testing::DamagedPicture& damaged : convert::testing::DamagedPictures()) {
+        const std::string input = folder.write(std::string(damaged.name) + ".pic", damaged.bytes);
+        const std::string output = folder / (std::string(damaged.name) + ".bmp");
+        const Result result = Convert({input, output});
+        EXPECT_EQ(result.status, 2) << damaged.name;
+        EXPECT_EQ(result.err.rfind("vantrel-cli: The ", 0), 0u)
+            << damaged.name << ": " << result.err;
+        EXPECT_FALSE(std::filesystem::exists(output)) << damaged.name;
     }
 }
 

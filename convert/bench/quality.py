@@ -6,7 +6,10 @@ a logo of the same size with Floyd-Steinberg and without dithering (-remap onto 
 and keeps the better of the two. A logo's score is the SSIM between it and the picture's own
 area-average downscale to that size, both first blurred by a Gaussian of sigma 1 pixel in linear
 light (how a dither pattern looks from a little way off) and then encoded as sRGB, the scale that
-SSIM's constants are meant for. Pictures come from Debian's python3-skimage.
+SSIM's constants are meant for. Transparent parts are laid on white in the picture's encoded
+values, as viewers show them. Pictures come from Debian's python3-skimage, and a few are made
+from them or drawn here: progressive JPEGs, a grey picture with alpha, line art with a soft
+shadow.
 
 usage: quality.py --tool PATH [--pictures DIR]
 """
@@ -43,11 +46,52 @@ def linear_to_srgb(v):
 
 
 def picture_light(path):
-    """The picture's Rec. 709 luminance in linear light, laid on white."""
-    rgba = np.asarray(Image.open(path).convert("RGBA"), dtype=np.float64) / 255.0
-    light = srgb_to_linear(rgba[..., :3]) @ np.array([0.2126, 0.7152, 0.0722])
-    alpha = rgba[..., 3]
-    return alpha * light + (1.0 - alpha)
+    """The picture's Rec. 709 luminance in linear light, laid on white as viewers do it: in its
+    8-bit encoded values."""
+    rgba = np.asarray(Image.open(path).convert("RGBA"), dtype=np.float64)
+    alpha = rgba[..., 3:] / 255.0
+    seen = np.floor(rgba[..., :3] * alpha + 255.0 * (1.0 - alpha) + 0.5) / 255.0
+    return srgb_to_linear(seen) @ np.array([0.2126, 0.7152, 0.0722])
+
+
+def made_pictures(samples, work):
+    """Pictures made here: (name, path) of each."""
+    made = []
+    for name, size in (("astronaut.png", (1920, 1080)), ("chelsea.png", None)):
+        source = os.path.join(samples, name)
+        if os.path.exists(source):
+            picture = Image.open(source).convert("RGB")
+            if size:
+                picture = picture.resize(size, Image.LANCZOS)
+            path = os.path.join(work, "progressive-" + name.replace(".png", ".jpg"))
+            picture.save(path, quality=90, progressive=True)
+            made.append((os.path.basename(path), path))
+    camera = os.path.join(samples, "camera.png")
+    if os.path.exists(camera):
+        grey = np.asarray(Image.open(camera).convert("L"))
+        h, w = grey.shape
+        y, x = np.mgrid[0:h, 0:w]
+        alpha = np.clip(1.6 - np.hypot(x - w / 2, y - h / 2) / (w / 2), 0, 1) * 255
+        path = os.path.join(work, "grey-alpha.png")
+        Image.fromarray(np.dstack([grey, alpha.astype(np.uint8)]), "LA").save(path)
+        made.append(("grey-alpha.png", path))
+    # Flat-colour shapes with a long soft shadow, as icons and banners are drawn.
+    h, w = 360, 480
+    y, x = np.mgrid[0:h, 0:w]
+    shape = ((x - 170) ** 2 + (y - 150) ** 2 < 90 ** 2) | ((abs(x - 330) < 70) & (abs(y - 200) < 110))
+    shadow = np.zeros((h, w))
+    for step in range(1, 120):
+        shifted = np.zeros((h, w), dtype=bool)
+        shifted[step:, step:] = shape[:-step, :-step]
+        shadow = np.maximum(shadow, shifted * (1 - step / 120))
+    shadow = gaussian_filter(shadow, 3) * (~shape)
+    rgb = np.full((h, w, 3), (240.0, 200.0, 60.0))
+    rgb *= (1 - 0.45 * shadow)[..., None]
+    rgb[shape] = np.where(x[shape][:, None] < 250, (30, 90, 200), (200, 40, 60))
+    path = os.path.join(work, "line-art-shadow.png")
+    Image.fromarray(np.clip(rgb, 0, 255).astype(np.uint8), "RGB").save(path)
+    made.append(("line-art-shadow.png", path))
+    return made
 
 
 def area_matrix(source, target):
@@ -91,8 +135,8 @@ def main():
         print(header)
         print("-" * len(header))
         rows = []
-        for name in PICTURES:
-            source = os.path.join(args.pictures, name)
+        pictures = [(name, os.path.join(args.pictures, name)) for name in PICTURES]
+        for name, source in pictures + made_pictures(args.pictures, work):
             if not os.path.exists(source):
                 print(f"{name:22} missing, skipped")
                 continue

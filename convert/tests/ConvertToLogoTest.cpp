@@ -114,13 +114,38 @@ TEST(ConvertToLogo, StretchUsesAllOfThePicture) {
     EXPECT_EQ(logo.pixel(48, 50), kWhite);
 }
 
-TEST(ConvertToLogo, LaysTransparencyOnWhite) {
-    // Red, fully transparent: white. Black at half alpha: half the light of white, which is
-    // nearest to 0xC0 (0.527 in linear light) and far from 0x80 (0.216).
+TEST(ConvertToLogo, LaysTransparencyOnWhiteAsViewersDo) {
+    // Red, fully transparent: white. Black at half alpha is mid-grey on the eye's scale, as a
+    // viewer shows it (0x80), not half the light of white (0.5 in linear light: 0xC0).
     EXPECT_EQ(ColoursOf(ConvertToLogo(Flat(8, 8, 255, 0, 0, 0), Options(FitMode::Fit))),
               std::set<Color>{kWhite});
     EXPECT_EQ(ColoursOf(ConvertToLogo(Flat(8, 8, 0, 0, 0, 128), Options(FitMode::Fit))),
-              std::set<Color>{0xC0C0C0});
+              std::set<Color>{0x808080});
+}
+
+TEST(ConvertToLogo, AGreyPictureWithAlphaGivesTheLogoOfItsCompositeOnWhite) {
+    // Grey rising left to right, alpha rising top to bottom; the reference is the composite a
+    // viewer draws, value * alpha + white * (1 - alpha) in the 8-bit encoded values.
+    RgbaImage withAlpha{190, 170, {}};
+    RgbaImage composite{190, 170, {}};
+    for (int y = 0; y < 170; ++y) {
+        for (int x = 0; x < 190; ++x) {
+            const int grey = x * 255 / 189;
+            const int alpha = y * 255 / 169;
+            const auto seen =
+                static_cast<std::uint8_t>((grey * alpha + 255 * (255 - alpha) + 127) / 255);
+            withAlpha.rgba.insert(withAlpha.rgba.end(), {std::uint8_t(grey), std::uint8_t(grey),
+                                                         std::uint8_t(grey), std::uint8_t(alpha)});
+            composite.rgba.insert(composite.rgba.end(), {seen, seen, seen, 255});
+        }
+    }
+    for (const DitherMethod method :
+         {DitherMethod::None, DitherMethod::FloydSteinberg, DitherMethod::Auto}) {
+        const ConvertOptions options = Options(FitMode::Fit, method);
+        EXPECT_EQ(ConvertToLogo(withAlpha, options).pixels(),
+                  ConvertToLogo(composite, options).pixels())
+            << DitherMethodName(method);
+    }
 }
 
 TEST(ConvertToLogo, GreyIsLuminanceInLinearLight) {

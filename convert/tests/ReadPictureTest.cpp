@@ -41,14 +41,16 @@ struct FormatCase {
 };
 
 const FormatCase kFormats[] = {
-    {"png", PictureFormat::Png, testing::EncodePng, true, 0},
+    {"png", PictureFormat::Png, [](const RgbaImage& i) { return testing::EncodePng(i); }, true, 0},
     {"jpeg", PictureFormat::Jpeg, [](const RgbaImage& i) { return testing::EncodeJpeg(i, 100); },
      false, 24},
     {"gif", PictureFormat::Gif, [](const RgbaImage& i) { return testing::EncodeGif(i); }, true, 0},
     {"gif_interlaced_two_frames", PictureFormat::Gif,
      [](const RgbaImage& i) { return testing::EncodeGif(i, true, true); }, true, 0},
-    {"webp", PictureFormat::WebP, testing::EncodeWebpLossless, true, 0},
-    {"tiff", PictureFormat::Tiff, testing::EncodeTiff, true, 0},
+    {"webp", PictureFormat::WebP, [](const RgbaImage& i) { return testing::EncodeWebpLossless(i); },
+     true, 0},
+    {"tiff", PictureFormat::Tiff, [](const RgbaImage& i) { return testing::EncodeTiff(i); }, true,
+     0},
     {"bmp", PictureFormat::Bmp, testing::EncodeBmp32, false, 0},
 };
 

@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
 
         // Windows bitmaps.
         BadInput{"BmpFolder", kPic, "logo.bmp", Directory, kCannotOpen},
-        BadInput{"BmpSparse200MiB", kPic, "logo.bmp", Sparse(200u << 20, Bitmap()), kBadBitmap},
+        BadInput{"BmpSparse300MiB", kPic, "logo.bmp", Sparse(300u << 20, Bitmap()), kBadBitmap},
         BadInput{"BmpWrongMagic", kPic, "logo.bmp", File(Changed(Bitmap(), U16At(0, 0x5842))),
                  kBadBitmap},
         BadInput{"BmpCutInItsFileHeader", kPic, "logo.bmp", File(Changed(Bitmap(), Cut(9))),
