@@ -86,9 +86,11 @@ void TForm1::importPicture(vantrel::LogoSlot slot, const vantrel::app::ImportSou
     if (m_handlerRunning) {
         return;
     }
-    std::optional<vantrel::Picture> logo;
+    std::optional<vantrel::Logo> logo;
     runHandler([&] { logo = m_dialogs->importPicture(slot, source); });
-    putPicture(slot, logo);
+    if (logo) {
+        runHandler([&] { vantrel::PutLogo(m_state, slot, *logo); });
+    }
 }
 
 void TForm1::pastePicture(vantrel::LogoSlot slot) {

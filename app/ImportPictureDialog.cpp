@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "app/LogoImages.h"
 #include "app/WindowControls.h"
 #include "base/Error.h"
 #include "convert/ReadPicture.h"
@@ -325,7 +326,7 @@ void ImportPictureDialog::updatePreview() {
         m_zoomedPreview->clear();
         return;
     }
-    const QImage image = ToImage(*m_logo);
+    const QImage image = LogoToImage(*m_logo);
     m_preview->setPixmap(QPixmap::fromImage(image));
     m_zoomedPreview->setPixmap(QPixmap::fromImage(
         image.scaled(image.size() * kZoom, Qt::IgnoreAspectRatio, Qt::FastTransformation)));

@@ -33,7 +33,7 @@ public:
                         QWidget* parent = nullptr);
 
     // The logo once the dialog was closed with OK; nothing otherwise.
-    const std::optional<Picture>& logo() const { return m_accepted; }
+    const std::optional<Logo>& logo() const { return m_accepted; }
 
     // Reads the picture file at `path`; a picture that cannot be read is said in the status line.
     void setFile(const QString& path);
@@ -70,8 +70,8 @@ private:
     int m_pictureHeight = 0;
     bool m_pasted = false;
     QString m_lastFolder;
-    std::optional<Picture> m_logo;
-    std::optional<Picture> m_accepted;
+    std::optional<Logo> m_logo;
+    std::optional<Logo> m_accepted;
 
     QLineEdit* m_fileEdit = nullptr;
     QComboBox* m_fitBox = nullptr;

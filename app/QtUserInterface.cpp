@@ -247,7 +247,7 @@ std::optional<Logo> QtUserInterface::editLogo(LogoSlot slot, const Logo& logo) {
     return dialog.editedLogo();
 }
 
-std::optional<Picture> QtUserInterface::importPicture(LogoSlot slot, const ImportSource& source) {
+std::optional<Logo> QtUserInterface::importPicture(LogoSlot slot, const ImportSource& source) {
     const QString title = slot == kStartupSlot ? QStringLiteral("Import picture: start-up logo")
                                                : QStringLiteral("Import picture: shut-down logo");
     ImportPictureDialog dialog(title, source, m_window);

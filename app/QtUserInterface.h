@@ -27,7 +27,7 @@ public:
 
     std::optional<std::string> execute(FileDialog dialog) override;
     std::optional<Logo> editLogo(LogoSlot slot, const Logo& logo) override;
-    std::optional<Picture> importPicture(LogoSlot slot, const ImportSource& source) override;
+    std::optional<Logo> importPicture(LogoSlot slot, const ImportSource& source) override;
     void messageBox(const std::string& text, const std::string& title) override;
     void errorBox(const std::string& text) override;
 

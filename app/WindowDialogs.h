@@ -39,9 +39,8 @@ public:
     // nothing when the user cancelled.
     virtual std::optional<Logo> editLogo(LogoSlot slot, const Logo& logo) = 0;
 
-    // Runs the picture import for a slot. The converted logo in the four GreyPalette colours,
-    // or nothing when the user cancelled.
-    virtual std::optional<Picture> importPicture(LogoSlot slot, const ImportSource& source) = 0;
+    // Runs the picture import for a slot. The converted logo, or nothing when the user cancelled.
+    virtual std::optional<Logo> importPicture(LogoSlot slot, const ImportSource& source) = 0;
 };
 
 }  // namespace vantrel::app

@@ -13,6 +13,7 @@
 #include "convert/ConvertToLogo.h"
 #include "convert/ReadPicture.h"
 #include "files/BmpCodec.h"
+#include "logo/LogoBlock.h"
 
 namespace vantrel::cli {
 
@@ -152,7 +153,7 @@ int RunConvertCommand(std::span<const std::string> args, std::ostream& err) {
         const convert::RgbaImage picture =
             convert::ReadPictureFile(convert::LinkedPictureDecoders, line.picture);
         const std::vector<std::uint8_t> bmp =
-            EncodeBmp(convert::ConvertToLogo(picture, line.options));
+            EncodeBmp(PictureFromLogo(convert::ConvertToLogo(picture, line.options)));
         if (const Result<void> written = ReplaceFileContents(line.output, bmp); !written) {
             throw Error("Cannot write " + line.output + ": " + written.error().what());
         }

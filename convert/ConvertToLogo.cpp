@@ -76,7 +76,7 @@ LogoSize LogoSizeFor(int pictureWidth, int pictureHeight, const ConvertOptions& 
     return {LogoWidthFor(width), std::clamp(height, 1, options.boxHeight)};
 }
 
-Picture ConvertToLogo(const RgbaImage& image, const ConvertOptions& options) {
+Logo ConvertToLogo(const RgbaImage& image, const ConvertOptions& options) {
     if (image.width <= 0 || image.height <= 0 || image.rgba.size() != image.pixelCount() * 4) {
         throw Error("The picture has no pixels");
     }
@@ -87,13 +87,7 @@ Picture ConvertToLogo(const RgbaImage& image, const ConvertOptions& options) {
         ResampleLuminance(image, RegionFor(image, size, options.fit), size.width, size.height);
     AdjustTones(plane, options);
     const std::vector<std::uint8_t> indexes = QuantiseToPalette(plane, options.dither);
-    Picture logo = Picture::bitmap(size.width, size.height);
-    for (int y = 0, at = 0; y < size.height; ++y) {
-        for (int x = 0; x < size.width; ++x, ++at) {
-            logo.setPixel(x, y, GreyPalette[indexes[static_cast<std::size_t>(at)]]);
-        }
-    }
-    return logo;
+    return Logo(size.width, size.height, indexes);
 }
 
 }  // namespace vantrel::convert

@@ -4,7 +4,7 @@
 
 #include "convert/Dither.h"
 #include "convert/RgbaImage.h"
-#include "logo/Picture.h"
+#include "logo/Logo.h"
 
 namespace vantrel::convert {
 
@@ -54,10 +54,10 @@ int LogoWidthFor(int width);
 // a box outside 1..96 × 1..92.
 LogoSize LogoSizeFor(int pictureWidth, int pictureHeight, const ConvertOptions& options);
 
-// The logo for `image`: a bitmap of LogoSizeFor's size (for the picture's own size when the
-// image was read reduced) whose pixels are GreyPalette colours only. Transparent parts count as
+// The logo for `image`, of LogoSizeFor's size (for the picture's own size when the image was
+// read reduced), in grey codes. Transparent parts count as
 // laid on white. Deterministic: the same image and options give the same logo. Throws Error for an
 // empty image or options out of range.
-Picture ConvertToLogo(const RgbaImage& image, const ConvertOptions& options = {});
+Logo ConvertToLogo(const RgbaImage& image, const ConvertOptions& options = {});
 
 }  // namespace vantrel::convert

@@ -14,6 +14,7 @@
 #include "convert/ConvertToLogo.h"
 #include "convert/Orientation.h"
 #include "convert/ReadPicture.h"
+#include "logo/LogoBlock.h"
 #include "logo/LogoSection.h"
 
 using namespace vantrel;
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     image.rgba.size() == image.pixelCount() * 4,
                 "a picture was read with a size that does not match its pixels");
     const convert::ConvertOptions options = OptionsFrom(size > 0 ? data[size - 1] : 0);
-    const Picture logo = convert::ConvertToLogo(image, options);
+    const Picture logo = PictureFromLogo(convert::ConvertToLogo(image, options));
     fuzz::Check(logo.width() % 4 == 0 && logo.width() >= 4 && logo.width() <= 96 &&
                     logo.height() >= 1 && logo.height() <= 92,
                 "the logo's size is outside the logo area or not whole bytes a row");

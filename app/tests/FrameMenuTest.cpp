@@ -29,6 +29,7 @@
 #include "app/tests/WindowTestSupport.h"
 #include "editor/PictureFiles.h"
 #include "files/PictureFile.h"
+#include "logo/LogoBlock.h"
 #include "tests/support/EditorSnapshot.h"
 #include "tests/support/FakeSerialSystem.h"
 #include "tests/support/TempFolder.h"
@@ -264,7 +265,8 @@ TEST(ImportDialog, PreviewFollowsTheOptionsAndOkGivesTheLogo) {
     ok->click();
     ASSERT_TRUE(dialog.logo().has_value());
     EXPECT_EQ(dialog.logo()->width(), 96);
-    for (const Color c : dialog.logo()->pixels()) {
+    const Picture converted = PictureFromLogo(*dialog.logo());
+    for (const Color c : converted.pixels()) {
         ASSERT_NE(std::find(GreyPalette.begin(), GreyPalette.end(), c), GreyPalette.end());
     }
 }

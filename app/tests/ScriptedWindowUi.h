@@ -48,9 +48,10 @@ public:
         const std::optional<Picture> result = Next(m_edits, "logo editor");
         return result ? std::optional(LogoFromLoadedPicture(*result)) : std::nullopt;
     }
-    std::optional<Picture> importPicture(LogoSlot slot, const app::ImportSource& source) override {
+    std::optional<Logo> importPicture(LogoSlot slot, const app::ImportSource& source) override {
         imported.push_back({slot, source});
-        return Next(m_imports, "picture import");
+        const std::optional<Picture> result = Next(m_imports, "picture import");
+        return result ? std::optional(LogoFromLoadedPicture(*result)) : std::nullopt;
     }
 
     // What each run of the editor and the import was given.

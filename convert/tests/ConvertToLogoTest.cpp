@@ -11,10 +11,16 @@
 #include "base/Error.h"
 #include "convert/ConvertToLogo.h"
 #include "convert/SeenSimilarity.h"
+#include "logo/LogoBlock.h"
 #include "logo/LogoSection.h"
 
 namespace vantrel::convert {
 namespace {
+
+// The converted logo as the window's picture of it, whose colours the cases compare.
+Picture Converted(const RgbaImage& image, const ConvertOptions& options = {}) {
+    return PictureFromLogo(ConvertToLogo(image, options));
+}
 
 using testing::Flat;
 
@@ -71,8 +77,7 @@ TEST(LogoSize, FollowsTheFitModeWithWholeBytesARow) {
                      << c.pictureWidth << "x" << c.pictureHeight << " in " << c.boxWidth << "x"
                      << c.boxHeight << " mode " << static_cast<int>(c.fit));
         EXPECT_EQ(LogoSizeFor(c.pictureWidth, c.pictureHeight, options), c.expected);
-        const Picture logo =
-            ConvertToLogo(Flat(c.pictureWidth, c.pictureHeight, 90, 90, 90), options);
+        const Picture logo = Converted(Flat(c.pictureWidth, c.pictureHeight, 90, 90, 90), options);
         EXPECT_EQ(logo.width(), c.expected.width);
         EXPECT_EQ(logo.height(), c.expected.height);
     }
@@ -93,12 +98,12 @@ TEST(ConvertToLogo, FillCutsTheOverflowEquallyFromBothSides) {
     const RgbaImage wide = Shaded(288, 92, [](int x, int) { return x / 96 == 1 ? 255 : 0; });
     const RgbaImage tall = Shaded(96, 276, [](int, int y) { return y / 92 == 1 ? 255 : 0; });
     for (const RgbaImage* picture : {&wide, &tall}) {
-        const Picture logo = ConvertToLogo(*picture, Options(FitMode::Fill));
+        const Picture logo = Converted(*picture, Options(FitMode::Fill));
         EXPECT_EQ(logo.width(), 96);
         EXPECT_EQ(logo.height(), 92);
         EXPECT_EQ(ColoursOf(logo), std::set<Color>{kWhite});
     }
-    const Picture fitted = ConvertToLogo(wide, Options(FitMode::Fit));
+    const Picture fitted = Converted(wide, Options(FitMode::Fit));
     ASSERT_EQ(fitted.width(), 96);
     ASSERT_EQ(fitted.height(), 31);
     EXPECT_EQ(fitted.pixel(0, 15), kBlack);
@@ -109,7 +114,7 @@ TEST(ConvertToLogo, FillCutsTheOverflowEquallyFromBothSides) {
 TEST(ConvertToLogo, StretchUsesAllOfThePicture) {
     // Left half black, right half white, at any picture width.
     const RgbaImage picture = Shaded(300, 10, [](int x, int) { return x < 150 ? 0 : 255; });
-    const Picture logo = ConvertToLogo(picture, Options(FitMode::Stretch));
+    const Picture logo = Converted(picture, Options(FitMode::Stretch));
     EXPECT_EQ(logo.pixel(47, 50), kBlack);
     EXPECT_EQ(logo.pixel(48, 50), kWhite);
 }
@@ -117,9 +122,9 @@ TEST(ConvertToLogo, StretchUsesAllOfThePicture) {
 TEST(ConvertToLogo, LaysTransparencyOnWhiteAsViewersDo) {
     // Red, fully transparent: white. Black at half alpha is mid-grey on the eye's scale, as a
     // viewer shows it (0x80), not half the light of white (0.5 in linear light: 0xC0).
-    EXPECT_EQ(ColoursOf(ConvertToLogo(Flat(8, 8, 255, 0, 0, 0), Options(FitMode::Fit))),
+    EXPECT_EQ(ColoursOf(Converted(Flat(8, 8, 255, 0, 0, 0), Options(FitMode::Fit))),
               std::set<Color>{kWhite});
-    EXPECT_EQ(ColoursOf(ConvertToLogo(Flat(8, 8, 0, 0, 0, 128), Options(FitMode::Fit))),
+    EXPECT_EQ(ColoursOf(Converted(Flat(8, 8, 0, 0, 0, 128), Options(FitMode::Fit))),
               std::set<Color>{0x808080});
 }
 
@@ -142,8 +147,7 @@ TEST(ConvertToLogo, AGreyPictureWithAlphaGivesTheLogoOfItsCompositeOnWhite) {
     for (const DitherMethod method :
          {DitherMethod::None, DitherMethod::FloydSteinberg, DitherMethod::Auto}) {
         const ConvertOptions options = Options(FitMode::Fit, method);
-        EXPECT_EQ(ConvertToLogo(withAlpha, options).pixels(),
-                  ConvertToLogo(composite, options).pixels())
+        EXPECT_EQ(Converted(withAlpha, options).pixels(), Converted(composite, options).pixels())
             << DitherMethodName(method);
     }
 }
@@ -160,7 +164,7 @@ TEST(ConvertToLogo, GreyIsLuminanceInLinearLight) {
         {192, 192, 192, 0xC0C0C0},
     };
     for (const auto& c : cases) {
-        const Picture logo = ConvertToLogo(Flat(12, 12, c.r, c.g, c.b), Options(FitMode::Fit));
+        const Picture logo = Converted(Flat(12, 12, c.r, c.g, c.b), Options(FitMode::Fit));
         EXPECT_EQ(ColoursOf(logo), std::set<Color>{c.expected})
             << int(c.r) << "," << int(c.g) << "," << int(c.b);
     }
@@ -170,12 +174,12 @@ TEST(ConvertToLogo, DownscalingAveragesEveryPixel) {
     // A one-pixel checkerboard ten times the logo's size: skipping pixels would give black or
     // white; averaging gives half the light, which is nearest to 0xC0.
     const RgbaImage board = Shaded(960, 920, [](int x, int y) { return (x + y) % 2 ? 255 : 0; });
-    EXPECT_EQ(ColoursOf(ConvertToLogo(board, Options(FitMode::Fit))), std::set<Color>{0xC0C0C0});
+    EXPECT_EQ(ColoursOf(Converted(board, Options(FitMode::Fit))), std::set<Color>{0xC0C0C0});
 }
 
 TEST(ConvertToLogo, UpscalingRepeatsPixels) {
     const RgbaImage corners = Shaded(2, 2, [](int x, int y) { return x == y ? 0 : 255; });
-    const Picture logo = ConvertToLogo(corners, Options(FitMode::Fit));
+    const Picture logo = Converted(corners, Options(FitMode::Fit));
     ASSERT_EQ(logo.width(), 92);
     EXPECT_EQ(logo.pixel(0, 0), kBlack);
     EXPECT_EQ(logo.pixel(44, 44), kBlack);
@@ -204,21 +208,21 @@ TEST(ConvertToLogo, TonesMoveOnTheEyesScale) {
         options.brightness = c.brightness;
         options.contrast = c.contrast;
         options.invert = c.invert;
-        EXPECT_EQ(ColoursOf(ConvertToLogo(Flat(8, 8, c.shade, c.shade, c.shade), options)),
+        EXPECT_EQ(ColoursOf(Converted(Flat(8, 8, c.shade, c.shade, c.shade), options)),
                   std::set<Color>{c.expected})
             << int(c.shade) << " b" << c.brightness << " c" << c.contrast << " i" << c.invert;
     }
     ConvertOptions wrong;
     wrong.brightness = 101;
-    EXPECT_THROW(ConvertToLogo(Flat(4, 4, 0, 0, 0), wrong), Error);
+    EXPECT_THROW(Converted(Flat(4, 4, 0, 0, 0), wrong), Error);
     wrong = {};
     wrong.contrast = -101;
-    EXPECT_THROW(ConvertToLogo(Flat(4, 4, 0, 0, 0), wrong), Error);
+    EXPECT_THROW(Converted(Flat(4, 4, 0, 0, 0), wrong), Error);
 }
 
 TEST(ConvertToLogo, RefusesAnEmptyImage) {
-    EXPECT_THROW(ConvertToLogo(RgbaImage{}), Error);
-    EXPECT_THROW(ConvertToLogo(RgbaImage{4, 4, std::vector<std::uint8_t>(15)}), Error);
+    EXPECT_THROW(Converted(RgbaImage{}), Error);
+    EXPECT_THROW(Converted(RgbaImage{4, 4, std::vector<std::uint8_t>(15)}), Error);
 }
 
 const DitherMethod kMethods[] = {DitherMethod::Auto, DitherMethod::FloydSteinberg,
@@ -239,11 +243,11 @@ TEST(ConvertToLogo, GivesOnlyPaletteColoursAndTheSameLogoEveryTime) {
     const std::set<Color> palette(GreyPalette.begin(), GreyPalette.end());
     for (const DitherMethod method : kMethods) {
         for (const FitMode fit : {FitMode::Fit, FitMode::Fill, FitMode::Stretch}) {
-            const Picture first = ConvertToLogo(card, Options(fit, method));
+            const Picture first = Converted(card, Options(fit, method));
             for (const Color colour : ColoursOf(first)) {
                 EXPECT_TRUE(palette.count(colour)) << std::hex << colour;
             }
-            EXPECT_EQ(ConvertToLogo(card, Options(fit, method)), first);
+            EXPECT_EQ(Converted(card, Options(fit, method)), first);
         }
     }
 }

@@ -13,9 +13,15 @@
 #include "convert/ConvertToLogo.h"
 #include "convert/ReadPicture.h"
 #include "convert/Reduce.h"
+#include "logo/LogoBlock.h"
 
 namespace vantrel::convert {
 namespace {
+
+// The converted logo as the window's picture of it, whose colours the cases compare.
+Picture Converted(const RgbaImage& image, const ConvertOptions& options = {}) {
+    return PictureFromLogo(ConvertToLogo(image, options));
+}
 
 using testing::Bytes;
 
@@ -108,7 +114,7 @@ TEST(ReadPicture, ATiffOnItsSideComesOutUpright) {
     const RgbaImage image = ReadPicture(LinkedPictureDecoders, bytes);
     EXPECT_EQ(image.width, 48);
     EXPECT_EQ(image.height, 96);
-    const Picture logo = ConvertToLogo(image);
+    const Picture logo = Converted(image);
     EXPECT_EQ(logo.width(), 48);
     EXPECT_EQ(logo.height(), 92);
 }
@@ -152,7 +158,7 @@ TEST(ReadPicture, ReducesALargePictureAsTheLogoWouldSeeIt) {
         ConvertOptions options;
         options.fit = fit;
         options.dither = DitherMethod::None;
-        EXPECT_LT(Differing(ConvertToLogo(read, options), ConvertToLogo(full, options)), 0.01);
+        EXPECT_LT(Differing(Converted(read, options), Converted(full, options)), 0.01);
     }
 }
 
@@ -164,7 +170,7 @@ TEST(ReadPicture, TheLogoOfAReducedPictureHasThePicturesOwnAspectRatio) {
     EXPECT_EQ(read.width, 190);
     EXPECT_EQ(read.height, 196);
     ASSERT_EQ(LogoSizeFor(760, 781, {}), (LogoSize{92, 92}));
-    const Picture logo = ConvertToLogo(read);
+    const Picture logo = Converted(read);
     EXPECT_EQ(logo.width(), 92);
     EXPECT_EQ(logo.height(), 92);
 }
@@ -196,7 +202,7 @@ TEST(ReadPicture, ScalesAJpegWhileDecodingItProgressiveOrNot) {
     const RgbaImage full = Rings(1920, 1080);
     ConvertOptions options;
     options.dither = DitherMethod::None;
-    const Picture reference = ConvertToLogo(full, options);
+    const Picture reference = Converted(full, options);
     for (const bool progressive : {false, true}) {
         PictureSize size;
         const RgbaImage read =
@@ -207,7 +213,7 @@ TEST(ReadPicture, ScalesAJpegWhileDecodingItProgressiveOrNot) {
         // 1/8 of the picture: the shorter side is still longer than the logo's.
         EXPECT_EQ(read.width, 240) << progressive;
         EXPECT_EQ(read.height, 135) << progressive;
-        EXPECT_LT(Differing(ConvertToLogo(read, options), reference), 0.05) << progressive;
+        EXPECT_LT(Differing(Converted(read, options), reference), 0.05) << progressive;
     }
 }
 
