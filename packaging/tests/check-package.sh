@@ -82,7 +82,7 @@ cc -Wall -Werror -o "$work/user" "$work/user.c" $(pkg-config --cflags --libs gbp
 "$work/user" >/dev/null || fail "a program built against the -dev package does not run"
 
 desktop-file-validate "$root/usr/share/applications/vantrel.desktop" || fail "the packaged desktop entry"
-appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >/dev/null ||
+appstreamcli validate --pedantic --no-net "$root"/usr/share/metainfo/*.metainfo.xml >/dev/null ||
     fail "appstreamcli refuses the packaged metadata"
 
 # lintian: no error. Its warnings and notes are printed for the record.
