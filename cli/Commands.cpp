@@ -17,7 +17,9 @@
 #endif
 #include "cli/InfoJson.h"
 #include "cli/PortsCommand.h"
+#include "cli/ShowCommand.h"
 #include "cli/StopSignals.h"
+#include "cli/ThumbnailCommand.h"
 #include "cli/TransferProgress.h"
 #include "device/ports/PortMap.h"
 #include "editor/PictureFiles.h"
@@ -43,6 +45,8 @@ constexpr const char* kUsage =
     "       vantrel-cli convert PICTURE OUT.bmp [--fit|--fill|--stretch] [--size WxH]\n"
     "                 [--dither auto|floyd-steinberg|atkinson|ordered|none]\n"
     "                 [--brightness N] [--contrast N] [--invert]\n"
+    "       vantrel-cli show SECTION\n"
+    "       vantrel-cli thumbnail SECTION OUT.png SIZE\n"
     "       vantrel-cli --help | --version\n";
 
 constexpr const char* kHelp =
@@ -74,6 +78,11 @@ constexpr const char* kHelp =
     "                   BMP that pack and Load BMP take as it is: scaled to fit 96 x 92 (or\n"
     "                   --fill, --stretch, --size WxH), greys by luminance, dithered\n"
     "                     vantrel-cli convert photo.jpg boot.bmp --fill\n"
+    "  show SECTION     draw both logos in the terminal (plain text when not a terminal)\n"
+    "                     vantrel-cli show 01-03.sec\n"
+    "  thumbnail        draw both logos as the window shows them into a PNG file SIZE pixels\n"
+    "                   high, for file managers\n"
+    "                     vantrel-cli thumbnail 01-03.sec logos.png 256\n"
     "\n"
     "  ports            list this machine's serial ports and the device each of COM1 to COM6\n"
     "                   stands for; 'ports set COM4 /dev/ttyUSB0' keeps that choice in the port\n"
@@ -438,6 +447,13 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
 #else
         return RunConvertCommand(args.subspan(1), err);
 #endif
+    }
+    if (args[0] == "show") {
+        return WithOutputChecked(
+            RunShowCommand(args.subspan(1), out, err, StandardOutputShowStyle()), out, err);
+    }
+    if (args[0] == "thumbnail") {
+        return RunThumbnailCommand(args.subspan(1), err);
     }
     if (args[0] == "ports") {
         return RunPortsCommand(args.subspan(1), out, err);
