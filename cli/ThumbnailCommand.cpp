@@ -140,7 +140,10 @@ int RunThumbnailCommand(std::span<const std::string> args, std::ostream& err) {
     }
     try {
         const SectionLogos logos = ReadSectionLogos(words[0]);
-        if (!logos.startup && !logos.shutdown) {
+        const auto shows = [](const std::optional<Logo>& logo) {
+            return logo && logo->width > 0 && logo->height > 0;
+        };
+        if (!shows(logos.startup) && !shows(logos.shutdown)) {
             throw Error("Invalid logo section");
         }
         const std::vector<std::uint8_t> png = EncodePng(DrawThumbnail(logos, *size));

@@ -24,8 +24,8 @@ inline constexpr int kLargestThumbnail = 2048;
 RgbaPixels DrawThumbnail(const SectionLogos& logos, int size);
 
 // Runs `thumbnail` on its words (those after "thumbnail"). Replaces OUT.png with the drawing.
-// Returns 0 done; 2 failed (the section cannot be read, or neither block passes its header
-// test: nothing to show), OUT.png neither created nor changed; 64 wrong words.
+// Returns 0 done; 2 failed (the section cannot be read, or neither block is a valid logo of at
+// least one pixel: nothing to show), OUT.png neither created nor changed; 64 wrong words.
 int RunThumbnailCommand(std::span<const std::string> args, std::ostream& err);
 
 }  // namespace vantrel::cli

@@ -189,7 +189,9 @@ TEST(ThumbnailCommand, WrongWordsAndUnusableSectionsWriteNothing) {
         EXPECT_EQ(RunThumbnailCommand(words, err), 64) << words.back();
     }
     const std::string bothInvalid = WriteSection(folder, std::nullopt, std::nullopt);
-    for (const std::string& section : {bothInvalid, folder / "missing.sec"}) {
+    // Two valid headers of no pixels: what a file of zeros holds.
+    const std::string zeros = folder.write("zeros.sec", testing::Bytes(64, 0));
+    for (const std::string& section : {bothInvalid, zeros, folder / "missing.sec"}) {
         std::ostringstream err;
         EXPECT_EQ(RunThumbnailCommand(std::vector<std::string>{section, png, "128"}, err), 2);
         EXPECT_TRUE(err.str().starts_with("vantrel-cli: ")) << err.str();

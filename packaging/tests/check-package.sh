@@ -46,7 +46,8 @@ for f in usr/include/gbp/gbp.h usr/share/applications/vantrel.desktop \
          usr/share/icons/hicolor/scalable/apps/vantrel.svg \
          usr/share/man/man1/vantrel.1.gz usr/share/man/man1/vantrel-cli.1.gz \
          usr/share/man/man1/gbp-emulator.1.gz usr/share/bash-completion/completions/vantrel-cli \
-         usr/share/zsh/vendor-completions/_vantrel-cli; do
+         usr/share/zsh/vendor-completions/_vantrel-cli usr/share/mime/packages/vantrel.xml \
+         usr/share/thumbnailers/vantrel.thumbnailer usr/share/doc/vantrel/copyright; do
     [ -e "$root/$f" ] || fail "$f is not in the packages"
 done
 for size in 16 24 32 48 64 128 256; do
