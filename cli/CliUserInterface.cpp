@@ -1,6 +1,7 @@
 // Message lines of the command-line tool.
 #include "cli/CliUserInterface.h"
 
+#include "cli/TransferProgress.h"
 #include "gbp/gbp.h"
 
 namespace vantrel::cli {
@@ -21,6 +22,7 @@ void CliUserInterface::errorBox(const std::string& text) {
 }
 
 void CliUserInterface::report(const std::string& text) {
+    TransferProgress::EndLineOfActive();
     m_errors << "vantrel-cli: " << text << '\n' << std::flush;
 }
 

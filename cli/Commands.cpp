@@ -95,8 +95,9 @@ constexpr const char* kHelp =
     "/dev/ttyS0 to /dev/ttyS5. When a port fails, a second line says which device and why.\n"
     "\n"
     "An output file named - is standard output: download's section, or one of unpack's\n"
-    "pictures. While download and upload run, standard error shows each step and then the\n"
-    "bytes moved, when it is a terminal; -q or --quiet silences that.\n"
+    "pictures. While download and upload run, standard error shows each step (the reads,\n"
+    "the erase, the write and its check), on a terminal with a running count of bytes and a\n"
+    "percentage, otherwise one line a step; then the bytes moved. -q or --quiet silences that.\n"
     "\n"
     "After \"--\" every argument is a file name, so that one may start with '-'.\n"
     "\n"
@@ -353,7 +354,8 @@ int Unpack(const CommandLine& line, std::ostream& out, std::ostream& err) {
 
 int Download(const CommandLine& line, std::ostream& out, std::ostream& err, bool errIsTerminal) {
     const DevicePort port = ParsePort(line);
-    TransferProgress progress(err, errIsTerminal && !line.flags.contains("--quiet"));
+    TransferProgress progress(err,
+                              ProgressDisplayFor(errIsTerminal, line.flags.contains("--quiet")));
     Session session(err, &progress);
     EditorState& state = session.state();
     CliUserInterface& ui = session.ui();
@@ -376,7 +378,8 @@ int Download(const CommandLine& line, std::ostream& out, std::ostream& err, bool
 
 int Upload(const CommandLine& line, std::ostream& err, bool errIsTerminal) {
     const DevicePort port = ParsePort(line);
-    TransferProgress progress(err, errIsTerminal && !line.flags.contains("--quiet"));
+    TransferProgress progress(err,
+                              ProgressDisplayFor(errIsTerminal, line.flags.contains("--quiet")));
     Session session(err, &progress);
     EditorState& state = session.state();
     CliUserInterface& ui = session.ui();
