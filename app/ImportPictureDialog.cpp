@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/AccessibleNames.h"
 #include "app/WindowControls.h"
 #include "convert/ReadPicture.h"
 #include "logo/Error.h"
@@ -152,6 +153,7 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
         connect(box, &QSpinBox::valueChanged, this, &ImportPictureDialog::updatePreview);
     }
     connect(m_invertBox, &QCheckBox::toggled, this, &ImportPictureDialog::updatePreview);
+    DescribeImportDialog(*this);
 
     if (source.picture) {
         m_picture = source.picture;

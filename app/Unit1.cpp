@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QUrl>
 
+#include "app/AccessibleNames.h"
 #include "app/ImportPictureDialog.h"
 #include "app/QtUserInterface.h"
 #include "app/WindowControls.h"
@@ -514,6 +515,7 @@ void TForm1::showState() {
     m_startupImage->setControl(m_state.image(vantrel::kStartupSlot));
     m_shutdownImage->setControl(m_state.image(vantrel::kShutdownSlot));
     setWindowTitle(QString::fromStdString(m_state.caption()));
+    vantrel::app::DescribeMainWindow(*this);
 }
 
 void TForm1::showCaption(const std::string& caption) {
