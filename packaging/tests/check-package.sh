@@ -60,6 +60,9 @@ done
 export LD_LIBRARY_PATH=$libdir
 [ "$("$root/usr/bin/vantrel-cli" --version)" = "vantrel-cli $version" ] || fail "vantrel-cli --version"
 [ "$("$root/usr/bin/gbp-emulator" --version)" = "gbp-emulator $version" ] || fail "gbp-emulator --version"
+# The window program answers --version without a display and without a window.
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/vantrel" --version)" = "vantrel $version" ] ||
+    fail "vantrel --version"
 [[ $(ldd "$root/usr/bin/vantrel-cli") == *"libgbp.so.1 => $libdir/"* ]] || fail "vantrel-cli does not use the packaged libgbp"
 printf '\x04\x02\x00\x1b\xe4\x08\x01\x00\x55\xaa' > "$work/two.sec"
 [[ $("$root/usr/bin/vantrel-cli" info "$work/two.sec" --json) == *'"section_length":10}' ]] ||
