@@ -1,9 +1,7 @@
 // Drawing logos in a terminal: Unicode half blocks coloured by ANSI escapes, or plain text.
 #include "cli/ShowCommand.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
+#ifndef _WIN32
 #include <unistd.h>
 #endif
 
@@ -98,17 +96,18 @@ void ShowColored(const Logo& logo, ShowStyle style, const std::string& heading, 
 
 ShowStyle StandardOutputShowStyle() {
 #ifdef _WIN32
-    // The console would need its VT mode and the UTF-8 code page switched on first.
-    return ShowStyle::PlainText;
+    // The Windows console would need its VT mode and the UTF-8 code page switched on first.
+    const bool terminal = false;
 #else
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+#endif
     const char* noColor = std::getenv("NO_COLOR");
-    if (::isatty(STDOUT_FILENO) != 1 || EnvironmentHolds("TERM", {"dumb"}) ||
+    if (!terminal || EnvironmentHolds("TERM", {"dumb"}) ||
         (noColor != nullptr && noColor[0] != '\0')) {
         return ShowStyle::PlainText;
     }
     return EnvironmentHolds("COLORTERM", {"truecolor", "24bit"}) ? ShowStyle::TrueColor
                                                                  : ShowStyle::Colors256;
-#endif
 }
 
 void ShowLogos(const SectionLogos& logos, ShowStyle style, std::ostream& out) {
