@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "app/AccessibleNames.h"
 #include "app/LogoImages.h"
 #include "app/WindowControls.h"
 #include "base/Error.h"
@@ -181,6 +182,7 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
         connect(box, &QSpinBox::valueChanged, this, &ImportPictureDialog::updatePreview);
     }
     connect(m_invertBox, &QCheckBox::toggled, this, &ImportPictureDialog::updatePreview);
+    DescribeImportDialog(*this);
 
     if (source.picture) {
         m_pasted = true;

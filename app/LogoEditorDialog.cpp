@@ -24,6 +24,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/AccessibleNames.h"
 #include "app/WindowControls.h"
 #include "logo/LogoSection.h"
 
@@ -295,6 +296,7 @@ void LogoEditorDialog::showState() {
 
     const Logo& logo = m_canvas.image();
     const Point cursor = m_canvas.cursor();
+    DescribeLogoCanvas(*m_view, logo, cursor);
     QString status = tr("%1 × %2 pixels, cursor at %3, %4")
                          .arg(logo.width())
                          .arg(logo.height())

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "app/AccessibleNames.h"
 #include "app/QtUserInterface.h"
 #include "app/WindowControls.h"
 #include "app/WindowIcon.h"
@@ -143,6 +144,7 @@ void TForm1::showState() {
     m_startupImage->setControl(m_state.image(vantrel::kStartupSlot));
     m_shutdownImage->setControl(m_state.image(vantrel::kShutdownSlot));
     setWindowTitle(QString::fromStdString(m_state.caption()));
+    vantrel::app::DescribeMainWindow(*this);
 }
 
 void TForm1::showCaption(const std::string& caption) {

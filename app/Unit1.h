@@ -76,6 +76,7 @@ public:
     // outlive the window or be replaced first; tests put scripted ones here.
     void setUserInterface(vantrel::UserInterface& ui) { m_ui = &ui; }
     void setWindowDialogs(vantrel::app::WindowDialogs& dialogs) { m_dialogs = &dialogs; }
+    vantrel::app::WindowDialogs& windowDialogs() const { return *m_dialogs; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

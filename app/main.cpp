@@ -2,11 +2,17 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/FirstPaintReport.h"
+#include "app/StartOptions.h"
+#include "app/StartupFile.h"
 #include "app/Unit1.h"
 #include "editor/EditorState.h"
 
@@ -19,7 +25,16 @@ bool Set(const char* name) {
 
 }  // namespace
 
-int main(int, char* argv[]) {
+int main(int argc, char* argv[]) {
+    // --help and --version need no display, and a wrong command line no window.
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const vantrel::app::StartOptions options =
+        vantrel::app::ReadStartOptions(args, std::cout, std::cerr);
+    if (options.exitStatus) {
+        std::cout.flush();
+        return std::cout ? *options.exitStatus : 1;
+    }
+
     // Without a display Qt would abort with a message about platform plugins; say what is
     // wrong instead.
     if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
@@ -27,19 +42,19 @@ int main(int, char* argv[]) {
                      "Vantrel is a desktop program and needs a display, but neither DISPLAY nor "
                      "WAYLAND_DISPLAY is set.\n"
                      "Start it from a desktop session, or on a virtual X server:\n"
-                     "    xvfb-run ./dev run\n");
+                     "    xvfb-run vantrel\n");
         return 1;
     }
 
-    // Vantrel takes no command line: Qt sees the program name only.
+    // Qt sees the program name only: the command line is Vantrel's own.
     static char fallbackName[] = "vantrel";
-    int argc = 1;
-    char* arguments[] = {argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+    char* arguments[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
     // fontconfig reads and parses its whole configuration the first time a font is asked for,
     // which the window does as it builds its captions: a quarter of the start-up. Read it on a
     // thread of its own while the application object connects to the display.
     std::jthread fontConfiguration([] { FcInit(); });
-    QApplication application(argc, arguments);
+    QApplication application(qtArgc, arguments);
     QApplication::setApplicationName(
         QString::fromUtf8(vantrel::kApplicationTitle.data(),
                           static_cast<qsizetype>(vantrel::kApplicationTitle.size())));
@@ -49,5 +64,11 @@ int main(int, char* argv[]) {
     TForm1 window;
     vantrel::bench::FirstPaintReport::installIfAsked(window);
     window.show();
+    // Once the window is up, so that a box about the file stands over it.
+    if (!options.file.empty()) {
+        QTimer::singleShot(0, &window, [&window, &options] {
+            vantrel::app::LoadSectionAtStart(window, options.file);
+        });
+    }
     return QApplication::exec();
 }

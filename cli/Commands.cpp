@@ -18,7 +18,9 @@
 #include "cli/InfoJson.h"
 #include "cli/Messages.h"
 #include "cli/PortsCommand.h"
+#include "cli/ShowCommand.h"
 #include "cli/StopSignals.h"
+#include "cli/ThumbnailCommand.h"
 #include "cli/TransferProgress.h"
 #include "cli/Usage.h"
 #include "device/ports/PortMap.h"
@@ -43,6 +45,8 @@ constexpr const char* kUsage =
     "       vantrel-cli convert PICTURE OUT.bmp [--fit|--fill|--stretch] [--size WxH]\n"
     "                 [--dither auto|floyd-steinberg|atkinson|ordered|none]\n"
     "                 [--brightness N] [--contrast N] [--invert]\n"
+    "       vantrel-cli show SECTION\n"
+    "       vantrel-cli thumbnail SECTION OUT.png SIZE\n"
     "       vantrel-cli --help | --version\n";
 
 constexpr const char* kHelp =
@@ -74,6 +78,11 @@ constexpr const char* kHelp =
     "                   BMP that pack and Load BMP take as it is: scaled to fit 96 x 92 (or\n"
     "                   --fill, --stretch, --size WxH), greys by luminance, dithered\n"
     "                     vantrel-cli convert photo.jpg boot.bmp --fill\n"
+    "  show SECTION     draw both logos in the terminal (plain text when not a terminal)\n"
+    "                     vantrel-cli show 01-03.sec\n"
+    "  thumbnail        draw both logos as the window shows them into a PNG file SIZE pixels\n"
+    "                   high, for file managers\n"
+    "                     vantrel-cli thumbnail 01-03.sec logos.png 256\n"
     "\n"
     "  ports            list this machine's serial ports and the device each of COM1 to COM6\n"
     "                   stands for; 'ports set COM4 /dev/ttyUSB0' keeps that choice in the port\n"
@@ -86,8 +95,9 @@ constexpr const char* kHelp =
     "/dev/ttyS0 to /dev/ttyS5. When a port fails, a second line says which device and why.\n"
     "\n"
     "An output file named - is standard output: download's section, or one of unpack's\n"
-    "pictures. While download and upload run, standard error shows each step and then the\n"
-    "bytes moved, when it is a terminal; -q or --quiet silences that.\n"
+    "pictures. While download and upload run, standard error shows each step (the reads,\n"
+    "the erase, the write and its check), on a terminal with a running count of bytes and a\n"
+    "percentage, otherwise one line a step; then the bytes moved. -q or --quiet silences that.\n"
     "\n"
     "After \"--\" every argument is a file name, so that one may start with '-'.\n"
     "\n"
@@ -368,7 +378,8 @@ int Unpack(const CommandLine& line, std::ostream& out, std::ostream& err) {
 
 int Download(const CommandLine& line, std::ostream& out, std::ostream& err, bool errIsTerminal) {
     const DevicePort port = ParsePort(line);
-    TransferProgress progress(err, errIsTerminal && !line.flags.contains("--quiet"));
+    TransferProgress progress(err,
+                              ProgressDisplayFor(errIsTerminal, line.flags.contains("--quiet")));
     Session session(err);
     Document& document = session.document();
     const Result<Decoded> decoded =
@@ -394,7 +405,8 @@ int Download(const CommandLine& line, std::ostream& out, std::ostream& err, bool
 
 int Upload(const CommandLine& line, std::ostream& err, bool errIsTerminal) {
     const DevicePort port = ParsePort(line);
-    TransferProgress progress(err, errIsTerminal && !line.flags.contains("--quiet"));
+    TransferProgress progress(err,
+                              ProgressDisplayFor(errIsTerminal, line.flags.contains("--quiet")));
     Session session(err);
     Document& document = session.document();
     Messages& messages = session.messages();
@@ -468,6 +480,13 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
 #else
         return RunConvertCommand(args.subspan(1), err);
 #endif
+    }
+    if (args[0] == "show") {
+        return WithOutputChecked(
+            RunShowCommand(args.subspan(1), out, err, StandardOutputShowStyle()), out, err);
+    }
+    if (args[0] == "thumbnail") {
+        return RunThumbnailCommand(args.subspan(1), err);
     }
     if (args[0] == "ports") {
         return RunPortsCommand(args.subspan(1), out, err);

@@ -1,9 +1,12 @@
 // Message lines of the command-line tool.
 #include "cli/Messages.h"
 
+#include "cli/TransferProgress.h"
+
 namespace vantrel::cli {
 
 void Messages::report(const std::string& text) {
+    TransferProgress::EndLineOfActive();
     m_errors << "vantrel-cli: " << text << '\n' << std::flush;
 }
 

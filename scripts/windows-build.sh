@@ -57,6 +57,8 @@ cp "$out/bin/vantrel.exe" "$out/bin/vantrel-cli.exe" "$out/bin/gbp.dll" \
 x86_64-w64-mingw32-strip --strip-debug "$stage/vantrel.exe" "$stage/vantrel-cli.exe" \
     "$stage/gbp.dll"
 sed "s/@VERSION@/$version/" "$root/packaging/windows/README.txt" >"$stage/README.txt"
+# Vantrel's own licence in Windows line ends, readable in Notepad.
+sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/licences/zlib.txt"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/mingw-w64-runtime.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/gcc-runtime.txt"

@@ -123,51 +123,134 @@ protected:
 TEST_F(TransferConventions, DownloadToStandardOutputGivesTheSectionFileBytes) {
     const std::string file = (m_folder.path() / "01-03.sec").string();
     ASSERT_EQ(RunCli({"download", "--port", "COM4", file}).status, kExitOk);
-    const Result r = RunCli({"download", "--port", "COM4", "-"});
+    const Result r = RunCli({"download", "--port", "COM4", "-q", "-"});
     EXPECT_EQ(r.status, kExitOk);
     EXPECT_EQ(AsBytes(r.out), ReadBytes(file));
     EXPECT_EQ(r.err, "");
 }
 
-TEST_F(TransferConventions, ProgressShowsStepsAndBytesOnlyOnATerminalWithoutQuiet) {
+TEST_F(TransferConventions, ProgressIsOneLineAStepWithoutATerminal) {
     const std::string section = (m_folder.path() / "s.sec").string();
     WriteBytes(section, kTwoBlocks);
 
-    const Result upload = RunCli({"upload", "--port", "COM4", "--no-backup", section}, true);
+    const Result upload = RunCli({"upload", "--port", "COM4", "--no-backup", section});
     EXPECT_EQ(upload.status, kExitOk);
     EXPECT_EQ(upload.err,
               "vantrel-cli: Initializing GBP mode ...\n"
-              "vantrel-cli: Erasing NVM entry ...\n"
-              "vantrel-cli: Writing NVM entry ...\n"
+              "vantrel-cli: Erasing NVM entry ... 100 %\n"
+              "vantrel-cli: Writing NVM entry ... 10 of 10 bytes (100 %)\n"
+              "vantrel-cli: Verifying NVM entry ... 100 %\n"
               "vantrel-cli: Closing GBP mode ...\n"
               "vantrel-cli: 10 bytes written, NVM entry 1/3\n");
 
-    const Result download = RunCli({"download", "--port", "COM4", "-"}, true);
+    const Result download = RunCli({"download", "--port", "COM4", "-"});
     EXPECT_EQ(download.status, kExitOk);
     EXPECT_EQ(AsBytes(download.out), kTwoBlocks);
     EXPECT_EQ(download.err,
               "vantrel-cli: Initializing GBP mode ...\n"
-              "vantrel-cli: Reading NVM entry ...\n"
+              "vantrel-cli: Reading NVM entry ... 10 of 10 bytes (100 %)\n"
               "vantrel-cli: Closing GBP mode ...\n"
               "vantrel-cli: 10 bytes read, NVM entry 1/3\n");
 
-    // With a backup the device's entry is read first, and the backup named, before the erase.
-    const Result backedUp = RunCli({"upload", "--port", "COM4", section}, true);
+    // With a backup the device's entry is read first, and the backup named on a line of its
+    // own, before the erase.
+    const Result backedUp = RunCli({"upload", "--port", "COM4", section});
     EXPECT_EQ(backedUp.status, kExitOk);
-    const std::size_t read = backedUp.err.find("vantrel-cli: Reading NVM entry ...\n");
+    const std::size_t read =
+        backedUp.err.find("vantrel-cli: Reading NVM entry ... 10 of 10 bytes (100 %)\n");
     const std::size_t backup = backedUp.err.find("vantrel-cli: backup of the device's section: ");
-    const std::size_t erase = backedUp.err.find("vantrel-cli: Erasing NVM entry ...\n");
+    const std::size_t erase = backedUp.err.find("vantrel-cli: Erasing NVM entry ... 100 %\n");
     EXPECT_LT(read, backup) << backedUp.err;
     EXPECT_LT(backup, erase) << backedUp.err;
     EXPECT_TRUE(backedUp.err.ends_with("vantrel-cli: 10 bytes written, NVM entry 1/3\n"))
         << backedUp.err;
 
     for (const char* quiet : {"-q", "--quiet"}) {
-        EXPECT_EQ(RunCli({"upload", quiet, "--port", "COM4", "--no-backup", section}, true).err,
-                  "");
-        EXPECT_EQ(RunCli({"download", "--port", "COM4", quiet, "-"}, true).err, "");
+        for (bool terminal : {false, true}) {
+            EXPECT_EQ(
+                RunCli({"upload", quiet, "--port", "COM4", "--no-backup", section}, terminal).err,
+                "");
+            EXPECT_EQ(RunCli({"download", "--port", "COM4", quiet, "-"}, terminal).err, "");
+        }
     }
-    EXPECT_EQ(RunCli({"upload", "--port", "COM4", "--no-backup", section}, false).err, "");
+}
+
+// The lines a terminal shows: each carriage return starts the line again, so that what stays
+// on screen is the last text before each newline.
+std::string Screen(const std::string& written) {
+    std::string screen;
+    std::string line;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written[i] == '\r') {
+            line.clear();
+        } else if (written.compare(i, 3, "\x1b[K") == 0) {
+            i += 2;
+        } else if (written[i] == '\n') {
+            screen += line + '\n';
+            line.clear();
+        } else {
+            line += written[i];
+        }
+    }
+    return screen + line;
+}
+
+TEST_F(TransferConventions, ATerminalShowsEachStepsCountRunning) {
+    // Small payloads, so that the 4,422 bytes of two full logos take several requests.
+    m_emulator.reset();
+    m_emulator.emplace(m_folder.path() / "store2",
+                       std::vector<std::string>{"--max-payload", "1024"});
+    ::setenv("GBP_COM4", m_emulator->port().c_str(), 1);
+    const std::string section = (m_folder.path() / "full.sec").string();
+    const Result download = RunCli({"download", "--port", "COM4", section}, true);
+    ASSERT_EQ(download.status, kExitOk) << download.err;
+    // The read's line is rewritten after each request: 0, 1023, 2046, 3069, 4092, 4422.
+    for (const char* count :
+         {"0 of 4422 bytes (0 %)", "1023 of 4422 bytes (23 %)", "4092 of 4422 bytes (92 %)"}) {
+        EXPECT_NE(download.err.find("\rvantrel-cli: Reading NVM entry ... " + std::string(count) +
+                                    "\x1b[K"),
+                  std::string::npos)
+            << count;
+    }
+    EXPECT_EQ(Screen(download.err),
+              "vantrel-cli: Initializing GBP mode ...\n"
+              "vantrel-cli: Reading NVM entry ... 4422 of 4422 bytes (100 %)\n"
+              "vantrel-cli: Closing GBP mode ...\n"
+              "vantrel-cli: 4422 bytes read, NVM entry 1/3\n");
+
+    const Result upload = RunCli({"upload", "--port", "COM4", section}, true);
+    ASSERT_EQ(upload.status, kExitOk) << upload.err;
+    EXPECT_NE(upload.err.find("\rvantrel-cli: Writing NVM entry ... 1018 of 4422 bytes (23 %)"),
+              std::string::npos);
+    const std::string screen = Screen(upload.err);
+    const std::string expectedEnd =
+        "vantrel-cli: Erasing NVM entry ... 100 %\n"
+        "vantrel-cli: Writing NVM entry ... 4422 of 4422 bytes (100 %)\n"
+        "vantrel-cli: Verifying NVM entry ... 100 %\n"
+        "vantrel-cli: Closing GBP mode ...\n"
+        "vantrel-cli: 4422 bytes written, NVM entry 1/3\n";
+    EXPECT_TRUE(screen.ends_with(expectedEnd)) << screen;
+    EXPECT_TRUE(
+        screen.starts_with("vantrel-cli: Initializing GBP mode ...\n"
+                           "vantrel-cli: Reading NVM entry ... 4422 of 4422 bytes "
+                           "(100 %)\nvantrel-cli: backup of the device's section: "))
+        << screen;
+}
+
+TEST_F(TransferConventions, AStepThatFailsEndsItsLineBeforeTheMessage) {
+    m_emulator.reset();
+    m_emulator.emplace(m_folder.path() / "store2", std::vector<std::string>{"--fail-write"});
+    ::setenv("GBP_COM4", m_emulator->port().c_str(), 1);
+    const std::string section = (m_folder.path() / "s.sec").string();
+    WriteBytes(section, kTwoBlocks);
+    for (bool terminal : {true, false}) {
+        const Result r = RunCli({"upload", "--port", "COM4", "--no-backup", section}, terminal);
+        EXPECT_EQ(r.status, kExitFailed);
+        EXPECT_NE(Screen(r.err).find("vantrel-cli: Writing NVM entry ... 0 of 10 bytes (0 %)\n"
+                                     "vantrel-cli: Unable to write NVM entry\n"),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(TransferConventions, AFailedTransferShowsItsErrorAndNoByteCount) {

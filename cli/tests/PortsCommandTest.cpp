@@ -93,6 +93,7 @@ TEST_F(PortsCommandTest, AFailedPortSaysWhichDeviceAndWhy) {
     ::unsetenv("GBP_COM3");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err,
+              "vantrel-cli: Initializing GBP mode ...\n"
               "vantrel-cli: Unable to initialize GBP mode\n"
               "vantrel-cli: COM3 is /nonexistent-vantrel/ttyS7, which does not exist\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "out.sec"));

@@ -131,7 +131,8 @@ TEST_F(CliUpload, KeepsTheDeviceSectionThenWritesTheNewOne) {
     {
         gbp::testing::EmulatorProcess emulator(store(), {});
         previous = ReadBytes(entryFile());
-        EXPECT_EQ(upload({"upload", "--port", "COM4", section}, emulator.port()), 0);
+        // -q: only the messages, not the progress lines, which OutputConventionsTest checks.
+        EXPECT_EQ(upload({"upload", "-q", "--port", "COM4", section}, emulator.port()), 0);
     }
     EXPECT_EQ(ReadBytes(entryFile()), TwoLogos(0x1B, 0xE4));
     const std::vector<fs::path> files = backupFiles();
@@ -179,7 +180,7 @@ TEST_F(CliUpload, FailedWriteNamesTheBackupOfThePreviousSection) {
     gbp::testing::EmulatorProcess emulator(store(), {"--fail-write"});
     const Bytes previous = ReadBytes(entryFile());
 
-    EXPECT_EQ(upload({"upload", "--port", "COM4", section}, emulator.port()), 2);
+    EXPECT_EQ(upload({"upload", "-q", "--port", "COM4", section}, emulator.port()), 2);
 
     const std::vector<fs::path> files = backupFiles();
     ASSERT_EQ(files.size(), 1u);
@@ -214,7 +215,8 @@ TEST_F(CliUpload, NoBackupSendsOnlyTheEraseAndTheWrite) {
     const std::vector<std::uint8_t> readFirst = {kHello, kInfo, kInfo, kRead, kRead};
     {
         gbp::testing::PtyDevice device;
-        EXPECT_EQ(upload({"upload", "--port", "COM4", "--no-backup", section}, device.port()), 0);
+        EXPECT_EQ(upload({"upload", "-q", "--port", "COM4", "--no-backup", section}, device.port()),
+                  0);
         std::vector<std::uint8_t> expected = {kHello};
         expected.insert(expected.end(), eraseAndWrite.begin(), eraseAndWrite.end());
         EXPECT_EQ(Commands(device), expected);

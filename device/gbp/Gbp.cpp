@@ -34,6 +34,24 @@ void SetLastError(std::string text) {
     g_lastError = std::move(text);
 }
 
+// Apart from g_mutex too, so that a handler can be changed while a transfer runs.
+std::mutex g_progressMutex;
+gbp_progress_handler g_progressHandler = nullptr;
+void* g_progressContext = nullptr;
+
+void ReportProgress(std::int32_t step, std::uint32_t done, std::uint32_t total) {
+    gbp_progress_handler handler = nullptr;
+    void* context = nullptr;
+    {
+        std::lock_guard lock(g_progressMutex);
+        handler = g_progressHandler;
+        context = g_progressContext;
+    }
+    if (handler != nullptr) {
+        handler(context, step, done, total);
+    }
+}
+
 // Every request and its answer on the wire: SLIP ENDs, header, CRC, status and the fixed
 // arguments (at most 8 bytes), each byte possibly escaped to two.
 constexpr std::size_t kFrameOverhead = 2 * (2 + 2 * (gbp::kHeaderSize + gbp::kCrcSize + 1 + 8));
@@ -212,6 +230,7 @@ std::int32_t Read(std::uint8_t section, std::uint8_t entry, std::uint8_t* data,
     session.setBudget(Clock::now() + budget);
     std::uint32_t offset = 0;
     std::vector<std::uint8_t> answer;
+    ReportProgress(GBP_STEP_READ, 0, length);
     while (offset < length) {
         const std::uint32_t count = std::min(chunk, length - offset);
         std::vector<std::uint8_t> payload = Address(section, entry);
@@ -236,6 +255,7 @@ std::int32_t Read(std::uint8_t section, std::uint8_t entry, std::uint8_t* data,
         }
         std::memcpy(data + offset, answer.data(), answer.size());
         offset += count;
+        ReportProgress(GBP_STEP_READ, offset, length);
     }
     session.setBudget(std::nullopt);
     if (gbp::Crc32({data, length}) != crc) {
@@ -269,11 +289,15 @@ std::int32_t Clear(std::uint8_t section, std::uint8_t entry) {
         return NoLink();
     }
     std::vector<std::uint8_t> answer;
+    ReportProgress(GBP_STEP_ERASE, 0, 1);
     const std::int32_t result = g_session->request(
         gbp::kClear, Address(section, entry), gbp::kClearTimeout,
         [](std::span<const std::uint8_t> body) { return body.empty(); }, answer);
-    return result == GBP_OK ? GBP_OK
-                            : SessionFailure(result, "erasing " + EntryName(section, entry));
+    if (result != GBP_OK) {
+        return SessionFailure(result, "erasing " + EntryName(section, entry));
+    }
+    ReportProgress(GBP_STEP_ERASE, 1, 1);
+    return GBP_OK;
 }
 
 std::int32_t Write(std::uint8_t section, std::uint8_t entry, const std::uint8_t* data,
@@ -298,6 +322,7 @@ std::int32_t Write(std::uint8_t section, std::uint8_t entry, const std::uint8_t*
     const auto budget = TransferBudget((length + chunk - 1) / chunk + 1, length);
     session.setBudget(Clock::now() + budget);
     std::vector<std::uint8_t> answer;
+    ReportProgress(GBP_STEP_WRITE, 0, length);
     for (std::uint32_t offset = 0; offset < length;) {
         const std::uint32_t count = std::min(chunk, length - offset);
         std::vector<std::uint8_t> payload = Address(section, entry);
@@ -311,7 +336,9 @@ std::int32_t Write(std::uint8_t section, std::uint8_t entry, const std::uint8_t*
             return SessionFailure(result, step, budget);
         }
         offset += count;
+        ReportProgress(GBP_STEP_WRITE, offset, length);
     }
+    ReportProgress(GBP_STEP_VERIFY, 0, 1);
     std::uint32_t stored = 0;
     std::uint32_t crc = 0;
     const std::int32_t result = QueryEntry(session, section, entry, stored, crc);
@@ -331,6 +358,7 @@ std::int32_t Write(std::uint8_t section, std::uint8_t entry, const std::uint8_t*
             StepFailure(step, "afterwards the entry's CRC-32 does not match the bytes sent", 0));
         return GBP_ERROR_MISMATCH;
     }
+    ReportProgress(GBP_STEP_VERIFY, 1, 1);
     return GBP_OK;
 }
 
@@ -386,6 +414,16 @@ int32_t EndGBPMode(void) {
         return GBP_OK;
     });
     return GBP_OK;
+}
+
+void GBPSetProgressHandler(gbp_progress_handler handler, void* context) {
+    try {
+        std::lock_guard lock(g_progressMutex);
+        g_progressHandler = handler;
+        g_progressContext = context;
+    } catch (...) {
+        // Locking fails only when the system is out of resources; the setting stays as it was.
+    }
 }
 
 const char* GBPLastErrorText(void) {

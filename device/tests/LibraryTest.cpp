@@ -116,6 +116,44 @@ TEST_P(WriteRoundTripTest, ClearWriteAndReadBack) {
 
 INSTANTIATE_TEST_SUITE_P(LargestPayload, WriteRoundTripTest, ::testing::Values(64, 1000, 4096));
 
+// What a progress handler heard: "step done/total" each.
+std::vector<std::string>& Heard() {
+    static std::vector<std::string> heard;
+    return heard;
+}
+void Hear(void* context, std::int32_t step, std::uint32_t done, std::uint32_t total) {
+    EXPECT_EQ(context, &Heard());
+    Heard().push_back(std::to_string(step) + " " + std::to_string(done) + "/" +
+                      std::to_string(total));
+}
+
+TEST_F(LibraryTest, ProgressHandlerHearsEachStepFromItsStartToItsEnd) {
+    start({"--max-payload", "1000"});
+    ASSERT_EQ(InitGBPMode(4), GBP_OK);
+    const Bytes data = Pattern(2500, 5);
+    Heard().clear();
+    GBPSetProgressHandler(&Hear, &Heard());
+    ASSERT_EQ(ClearNVMFile(1, 3), GBP_OK);
+    // Writes go 994 bytes a request, reads 999.
+    ASSERT_EQ(WriteNVMFile(1, 3, data.data(), 2500), GBP_OK);
+    Bytes back(2500);
+    ASSERT_EQ(ReadNVMFile(1, 3, back.data(), 2500), GBP_OK);
+    EXPECT_EQ(Heard(), (std::vector<std::string>{
+                           "2 0/1", "2 1/1",                                        // erase
+                           "3 0/2500", "3 994/2500", "3 1988/2500", "3 2500/2500",  // write
+                           "4 0/1", "4 1/1",                                        // verify
+                           "1 0/2500", "1 999/2500", "1 1998/2500", "1 2500/2500",  // read
+                       }));
+
+    // A failing step stops short; no handler, nothing heard.
+    Heard().clear();
+    EXPECT_EQ(ReadNVMFile(1, 3, back.data(), 100), GBP_ERROR_CAPACITY);
+    EXPECT_EQ(Heard(), std::vector<std::string>{});
+    GBPSetProgressHandler(nullptr, nullptr);
+    ASSERT_EQ(ReadNVMFile(1, 3, back.data(), 2500), GBP_OK);
+    EXPECT_EQ(Heard(), std::vector<std::string>{});
+}
+
 TEST_F(LibraryTest, EmptyEntryReadsAndWritesAsNothing) {
     start();
     ASSERT_EQ(InitGBPMode(4), GBP_OK);

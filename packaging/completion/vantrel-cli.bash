@@ -24,7 +24,7 @@ _vantrel_cli() {
     COMPREPLY=()
 
     if [ "$COMP_CWORD" -eq 1 ]; then
-        COMPREPLY=($(compgen -W 'info pack unpack download upload convert ports --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W 'info pack unpack download upload convert show thumbnail ports --help --version' -- "$cur"))
         return 0
     fi
     local command=${COMP_WORDS[1]}
@@ -74,6 +74,7 @@ _vantrel_cli() {
         download) options='--port --quiet -q' ;;
         upload) options='--port --quiet -q --no-backup' ;;
         convert) options='--fit --fill --stretch --size --dither --brightness --contrast --invert' ;;
+        show | thumbnail) options='' ;;
         ports)
             if [ "$COMP_CWORD" -eq 2 ]; then
                 COMPREPLY=($(compgen -W 'set unset' -- "$cur"))
@@ -107,6 +108,14 @@ _vantrel_cli() {
             else
                 _vantrel_cli_files "$cur" '@(bmp|BMP)'
             fi
+            ;;
+        thumbnail)
+            # The section, the PNG file it writes, then the size a file manager asks for.
+            case $COMP_CWORD in
+                2) _vantrel_cli_files "$cur" "$sections" ;;
+                3) _vantrel_cli_files "$cur" '@(png|PNG)' ;;
+                4) COMPREPLY=($(compgen -W '128 256 512 1024' -- "$cur")) ;;
+            esac
             ;;
         *) _vantrel_cli_files "$cur" "$sections" ;;
     esac

@@ -54,6 +54,8 @@ check "COM5" vantrel-cli download --port = COM5
 check "COM1 COM2 COM3 COM4 COM5 COM6" vantrel-cli upload --port = C
 check "floyd-steinberg" vantrel-cli convert photo.jpg out.bmp --dither f
 check "set unset" vantrel-cli ports ""
+check "show" vantrel-cli sh
+check "256" vantrel-cli thumbnail old.sec t.png 25
 check "COM3" vantrel-cli ports set COM3
 # Files by kind: sections for a section, pictures for pack and convert, BMP for convert's output;
 # folders always, to walk into.

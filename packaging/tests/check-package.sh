@@ -46,7 +46,8 @@ for f in usr/include/gbp/gbp.h usr/share/applications/vantrel.desktop \
          usr/share/icons/hicolor/scalable/apps/vantrel.svg \
          usr/share/man/man1/vantrel.1.gz usr/share/man/man1/vantrel-cli.1.gz \
          usr/share/man/man1/gbp-emulator.1.gz usr/share/bash-completion/completions/vantrel-cli \
-         usr/share/zsh/vendor-completions/_vantrel-cli; do
+         usr/share/zsh/vendor-completions/_vantrel-cli usr/share/mime/packages/vantrel.xml \
+         usr/share/thumbnailers/vantrel.thumbnailer usr/share/doc/vantrel/copyright; do
     [ -e "$root/$f" ] || fail "$f is not in the packages"
 done
 for size in 16 24 32 48 64 128 256; do
@@ -59,6 +60,9 @@ done
 export LD_LIBRARY_PATH=$libdir
 [ "$("$root/usr/bin/vantrel-cli" --version)" = "vantrel-cli $version" ] || fail "vantrel-cli --version"
 [ "$("$root/usr/bin/gbp-emulator" --version)" = "gbp-emulator $version" ] || fail "gbp-emulator --version"
+# The window program answers --version without a display and without a window.
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/vantrel" --version)" = "vantrel $version" ] ||
+    fail "vantrel --version"
 [[ $(ldd "$root/usr/bin/vantrel-cli") == *"libgbp.so.1 => $libdir/"* ]] || fail "vantrel-cli does not use the packaged libgbp"
 printf '\x04\x02\x00\x1b\xe4\x08\x01\x00\x55\xaa' > "$work/two.sec"
 [[ $("$root/usr/bin/vantrel-cli" info "$work/two.sec" --json) == *'"section_length":10}' ]] ||
@@ -82,7 +86,7 @@ cc -Wall -Werror -o "$work/user" "$work/user.c" $(pkg-config --cflags --libs gbp
 "$work/user" >/dev/null || fail "a program built against the -dev package does not run"
 
 desktop-file-validate "$root/usr/share/applications/vantrel.desktop" || fail "the packaged desktop entry"
-appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >/dev/null ||
+appstreamcli validate --pedantic --no-net "$root"/usr/share/metainfo/*.metainfo.xml >/dev/null ||
     fail "appstreamcli refuses the packaged metadata"
 
 # lintian: no error. Its warnings and notes are printed for the record.

@@ -17,7 +17,8 @@ for f in bin/vantrel bin/vantrel-cli bin/gbp-emulator share/applications/vantrel
          share/icons/hicolor/scalable/apps/vantrel.svg include/gbp/gbp.h \
          share/man/man1/vantrel.1.gz share/man/man1/vantrel-cli.1.gz \
          share/man/man1/gbp-emulator.1.gz share/bash-completion/completions/vantrel-cli \
-         share/zsh/vendor-completions/_vantrel-cli; do
+         share/zsh/vendor-completions/_vantrel-cli share/mime/packages/vantrel.xml \
+         share/thumbnailers/vantrel.thumbnailer; do
     [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 for size in 16 24 32 48 64 128 256; do

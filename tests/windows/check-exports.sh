@@ -7,7 +7,7 @@ objdump=$1 dll=$2 implib=$3
 exports=$("$objdump" -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p')
 status=0
 for name in InitGBPMode InitGBPModeOnDevice ReadNVMFile ClearNVMFile WriteNVMFile EndGBPMode \
-    GBPLastErrorText; do
+    GBPLastErrorText GetNVMFileLength GBPSetProgressHandler; do
     grep -qE "\] $name\$" <<<"$exports" || { echo "gbp.dll does not export $name" >&2; status=1; }
 done
 [ -s "$implib" ] || { echo "no import library $implib" >&2; status=1; }

@@ -101,6 +101,26 @@ GBP_API int32_t WriteNVMFile(uint8_t section, uint8_t entry, const uint8_t* data
  * Blocks only until BYE has left (at most 1 s when the line is stuck). */
 GBP_API int32_t EndGBPMode(void);
 
+/* The steps of a transfer that a progress handler hears of. */
+enum gbp_step {
+    GBP_STEP_READ = 1,  /* ReadNVMFile: `total` is the entry's length in bytes */
+    GBP_STEP_ERASE = 2, /* ClearNVMFile: one request, `total` 1 */
+    GBP_STEP_WRITE = 3, /* WriteNVMFile sending the data: `total` is the length in bytes */
+    GBP_STEP_VERIFY = 4 /* WriteNVMFile checking the entry's length and CRC-32: `total` 1 */
+};
+
+/* A progress handler: `done` of `total` units of `step` have been moved or answered. */
+typedef void (*gbp_progress_handler)(void* context, int32_t step, uint32_t done, uint32_t total);
+
+/* Sets the function that hears of the progress of every later ReadNVMFile, ClearNVMFile and
+ * WriteNVMFile, with `context` as its first argument; a NULL handler stops the reports. Each
+ * step is reported once as it starts (done 0) and again whenever the device has answered a
+ * request of it, up to done == total when the step succeeds; a failing step stops short. The
+ * handler runs on the thread of the call, inside it: it must return quickly and must not call
+ * this library. The setting is the process's, for every thread. Never blocks on a running
+ * transfer. */
+GBP_API void GBPSetProgressHandler(gbp_progress_handler handler, void* context);
+
 /* Why the calling thread's view of the last call failed, as one line of UTF-8 text naming the
  * port, its device, the step and the reason, e.g. "COM4 is /dev/ttyUSB0: Permission denied; add
  * your user to the dialout group (then log in again)"; an empty text after a success. Every
