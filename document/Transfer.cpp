@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/Backup.h"
@@ -171,6 +172,17 @@ UploadResult Upload(Document& document, const DevicePort& port, const UploadOpti
         result.failure = report.fail(Error("Invalid logo section", ErrorKind::InvalidSection));
         return result;
     }
+    // A section file cut short would go out with zeros in place of the rows it never held.
+    if (const std::optional<LogoSlot> cut = document.cutShortSlot()) {
+        const BlockHeader header = ReadBlockHeader(document.section, *cut);
+        result.failure = report.fail(Error(
+            ErrorKind::InvalidSection, "Invalid logo section",
+            "The section ends at byte " + std::to_string(document.heldBytes()) + ", but logo " +
+                std::to_string(SlotNumber(*cut)) + " (" + std::to_string(header.width) + " × " +
+                std::to_string(header.height) + ") needs bytes " + std::to_string(header.offset) +
+                " to " + std::to_string(header.offset + header.size()) + "."));
+        return result;
+    }
     // Before any section has been decoded both block sizes are 0: erasing the entry and
     // writing nothing would only destroy the device's logos.
     if (document.sectionLength() == 0) {
@@ -211,6 +223,9 @@ UploadResult Upload(Document& document, const DevicePort& port, const UploadOpti
             result.written = ::WriteNVMFile(kLogoSectionNumber, kLogoEntryNumber,
                                             document.section.data(), length) == 0;
             result.bytesWritten = result.written ? length : 0;
+            if (result.written) {
+                document.markKept();
+            }
             failure = result.written ? nullptr : "Unable to write NVM entry";
         }
     }

@@ -12,6 +12,7 @@
 #include "editor/Transfer.h"
 #include "editor/tests/FakeGbp.h"
 #include "logo/LogoBlock.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/Environment.h"
 #include "tests/support/ScriptedUserInterface.h"
 #include "tests/support/TempFolder.h"
@@ -439,6 +440,53 @@ INSTANTIATE_TEST_SUITE_P(
              "ClearNVMFile(1, 3)", "box Error: Unable to erase NVM entry",
              "caption Closing GBP mode ...", "EndGBPMode()", "caption Vantrel 1.1"}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A section file cut short: the zeros past its end are no logo's rows.
+TEST_F(TransferTest, ASectionCutShortIsRefusedBeforeAnyCall) {
+    const std::vector<std::uint8_t> whole = TwoLogos();
+    auto prefix = [&](std::size_t length) {
+        return std::vector<std::uint8_t>(whole.begin(),
+                                         whole.begin() + static_cast<std::ptrdiff_t>(length));
+    };
+    std::vector<std::uint8_t> secondWithoutRows = prefix(2211);
+    secondWithoutRows.insert(secondWithoutRows.end(), {96, 0, 0});
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        bool replaceStartupLogo;  // a Load BMP into slot 1 before the upload
+        std::uint32_t written;    // 0: refused
+    };
+    const Case cases[] = {
+        {"a 96 x 92 header alone", prefix(3), false, 0},
+        {"logo 1 one byte short", prefix(2210), false, 0},
+        {"logo 2 one byte short", prefix(4421), false, 0},
+        {"the whole section", whole, false, 4422},
+        {"an empty file: two empty logos", {}, false, 6},
+        {"logo 2's header without rows", secondWithoutRows, false, 2214},
+        {"the cut logo replaced", prefix(3), true, 3 + 2 * 1 + 3},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path file = data.path() / "cut.sec";
+        WriteBytes(file, c.file);
+        ASSERT_TRUE(state.document.loadSection(file.string())) << c.name;
+        if (c.replaceStartupLogo) {
+            (void)state.document.putLogo(kStartupSlot, Logo(4, 2));
+        }
+        events.clear();
+        Fake().written.clear();
+
+        const UploadResult result = Upload(state, ui, 4, UploadOptions::withoutBackup());
+
+        if (c.written == 0) {
+            EXPECT_EQ(events, (Events{"box Error: Invalid logo section", kTitleCaption})) << c.name;
+            ASSERT_TRUE(result.failure) << c.name;
+            EXPECT_NE(result.failure->details(), "") << c.name;
+        } else {
+            EXPECT_TRUE(result.ok()) << c.name;
+            EXPECT_EQ(Fake().written.size(), c.written) << c.name;
+        }
+    }
+}
 
 TEST_F(TransferTest, UploadWithoutASectionIsRefusedBeforeAnyCall) {
     Upload(state, ui, 4);
