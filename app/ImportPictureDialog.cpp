@@ -181,14 +181,15 @@ void ImportPictureDialog::setFile(const QString& path) {
     m_fileEdit->setText(path);
     m_picture.reset();
     if (!path.isEmpty()) {
-        try {
+        const Result<void> read = Attempt([&] {
             m_picture = convert::ReadPictureFile(convert::LoadedPictureDecoders,
                                                  QFile::encodeName(path).toStdString());
-        } catch (const Error& error) {
+        });
+        if (!read) {
             m_logo.reset();
             m_preview->clear();
             m_zoomedPreview->clear();
-            m_statusLabel->setText(QString::fromStdString(error.what()));
+            m_statusLabel->setText(QString::fromStdString(read.error().what()));
             m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
             return;
         }
@@ -222,10 +223,10 @@ convert::ConvertOptions ImportPictureDialog::options() const {
 void ImportPictureDialog::updatePreview() {
     m_logo.reset();
     if (m_picture) {
-        try {
-            m_logo = convert::ConvertToLogo(*m_picture, options());
-        } catch (const Error& error) {
-            m_statusLabel->setText(QString::fromStdString(error.what()));
+        const Result<void> converted =
+            Attempt([&] { m_logo = convert::ConvertToLogo(*m_picture, options()); });
+        if (!converted) {
+            m_statusLabel->setText(QString::fromStdString(converted.error().what()));
         }
     } else {
         m_statusLabel->setText(tr("Choose a picture, or drop one onto a logo frame."));

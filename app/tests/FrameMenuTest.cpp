@@ -21,6 +21,7 @@
 #include "app/LogoEditorDialog.h"
 #include "app/Unit1.h"
 #include "app/WindowControls.h"
+#include "app/tests/AllocationLimit.h"
 #include "app/tests/ScriptedWindowUi.h"
 #include "app/tests/WindowTestSupport.h"
 #include "editor/PictureFiles.h"
@@ -247,6 +248,39 @@ TEST(ImportDialog, PreviewFollowsTheOptionsAndOkGivesTheLogo) {
     for (const Color c : dialog.logo()->pixels()) {
         ASSERT_NE(std::find(GreyPalette.begin(), GreyPalette.end(), c), GreyPalette.end());
     }
+}
+
+// A picture too large for the memory left: the dialog and the paste say so and live on.
+TEST(OutOfMemory, TheImportAndThePasteSayItAndTheWindowLivesOn) {
+    testing::EnsureApplication();
+    testing::TempFolder folder;
+    QImage large(3000, 3000, QImage::Format_RGB32);
+    large.fill(QColor(90, 120, 30));
+    const std::string png = folder / "large.png";
+    ASSERT_TRUE(large.save(QString::fromStdString(png)));
+    constexpr std::size_t kLargestBlock = std::size_t{16} << 20;
+
+    app::ImportPictureDialog dialog(QStringLiteral("Import"), {});
+    {
+        testing::AllocationLimit limit(kLargestBlock);
+        dialog.setFile(QString::fromStdString(png));
+    }
+    EXPECT_EQ(Find<QLabel>(dialog, "statusLabel")->text(), QStringLiteral("Out of memory"));
+    EXPECT_FALSE(
+        Find<QDialogButtonBox>(dialog, "buttons")->button(QDialogButtonBox::Ok)->isEnabled());
+
+    TForm1 form;
+    testing::ScriptedWindowUi ui;
+    testing::Script(form, ui);
+    QGuiApplication::clipboard()->setImage(large);
+    std::unique_ptr<QMenu> menu = form.frameMenu(kStartupSlot);
+    {
+        testing::AllocationLimit limit(kLargestBlock);
+        Action(*menu, "pastePictureAction")->trigger();
+    }
+    EXPECT_EQ(ui.boxes(), testing::ErrorBox("Out of memory."));
+    EXPECT_TRUE(ui.imported.empty());
+    EXPECT_EQ(form.state().image(kStartupSlot).width, 0);
 }
 
 TEST(PortMenu, ListsTheMachinesPortsAndKeepsTheChoiceForTheSelectedComName) {
