@@ -233,18 +233,29 @@ std::optional<Picture> QtUserInterface::importPicture(LogoSlot slot, const Impor
 }
 
 void QtUserInterface::messageBox(const std::string& text, const std::string& title) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
-                    QString::fromStdString(text), QMessageBox::Ok, m_window);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    messageBox(text, title, std::string());
 }
 
 void QtUserInterface::errorBox(const std::string& text) {
+    errorBox(text, std::string());
+}
+
+void QtUserInterface::messageBox(const std::string& text, const std::string& title,
+                                 const std::string& details) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::Ok, m_window);
+    box.setTextFormat(Qt::PlainText);
+    box.setDetailedText(QString::fromStdString(details));
+    box.exec();
+}
+
+void QtUserInterface::errorBox(const std::string& text, const std::string& details) {
     QMessageBox box(QMessageBox::Critical,
                     QString::fromUtf8(kApplicationTitle.data(),
                                       static_cast<qsizetype>(kApplicationTitle.size())),
                     QString::fromStdString(text), QMessageBox::Ok, m_window);
     box.setTextFormat(Qt::PlainText);
+    box.setDetailedText(QString::fromStdString(details));
     box.exec();
 }
 

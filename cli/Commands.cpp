@@ -282,6 +282,26 @@ int Info(const CommandLine& line, std::ostream& out, std::ostream& err) {
     return session.exitStatus();
 }
 
+// A picture that pack refuses but convert takes (a photo, a PNG) is pointed to convert.
+Result<PutResult> PointToConvert(Result<PutResult> loaded, const std::string& path) {
+    static constexpr std::string_view kConvertible[] = {".png",  ".jpg", ".jpeg", ".gif",
+                                                        ".webp", ".tif", ".tiff"};
+    if (loaded || !loaded.error().details().empty()) {
+        return loaded;
+    }
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const std::string_view ending : kConvertible) {
+        if (lower.ends_with(ending)) {
+            return loaded.error().withDetails(
+                "pack takes BMP pictures; make one with: vantrel-cli convert " + path +
+                " LOGO.bmp");
+        }
+    }
+    return loaded;
+}
+
 int Pack(const CommandLine& line, std::ostream& err) {
     Session session(err);
     Document& document = session.document();
@@ -289,13 +309,13 @@ int Pack(const CommandLine& line, std::ostream& err) {
         from && !session.check(document.loadSection(*from))) {
         return kExitFailed;
     }
-    if (const auto start = Option(line, "--start");
-        start && !session.check(document.loadBmp(kStartupSlot, *start))) {
-        return kExitFailed;
-    }
-    if (const auto shutdown = Option(line, "--shutdown");
-        shutdown && !session.check(document.loadBmp(kShutdownSlot, *shutdown))) {
-        return kExitFailed;
+    const std::pair<LogoSlot, const char*> pictures[] = {{kStartupSlot, "--start"},
+                                                         {kShutdownSlot, "--shutdown"}};
+    for (const auto& [slot, option] : pictures) {
+        const auto path = Option(line, option);
+        if (path && !session.check(PointToConvert(document.loadBmp(slot, *path), *path))) {
+            return kExitFailed;
+        }
     }
     if (!session.check(document.saveSection(line.operands[0]))) {
         return kExitFailed;

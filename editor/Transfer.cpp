@@ -1,6 +1,8 @@
 // The window's Download and Upload: each step in the caption, each failure in an "Error" box.
 #include "editor/Transfer.h"
 
+#include <string>
+
 namespace vantrel {
 namespace {
 
@@ -24,10 +26,19 @@ private:
     EditorState& m_state;
 };
 
+// The "Error" box of a failure, its reason as the box's details.
+void ShowFailure(UserInterface& ui, const Error& error) {
+    if (error.details().empty()) {
+        ui.messageBox(error.what(), kErrorTitle);
+    } else {
+        ui.messageBox(error.what(), kErrorTitle, error.details());
+    }
+}
+
 TransferEvents ShownEvents(EditorState& state, UserInterface& ui) {
     TransferEvents events;
     events.step = [&state](TransferStep step) { state.setCaption(TransferStepText(step)); };
-    events.failed = [&ui](const Error& error) { ui.messageBox(error.what(), kErrorTitle); };
+    events.failed = [&ui](const Error& error) { ShowFailure(ui, error); };
     return events;
 }
 
@@ -45,7 +56,26 @@ void Download(EditorState& state, UserInterface& ui, const DevicePort& port) {
 UploadResult Upload(EditorState& state, UserInterface& ui, const DevicePort& port,
                     const UploadOptions& options) {
     TitleOnExit title(state);
-    UploadResult result = Upload(state.document, port, options, ShownEvents(state, ui));
+    // A failure past the erase names the backup that holds what the entry held.
+    std::string backupPath;
+    UploadOptions shown = options;
+    shown.beforeErase = [&](const std::string& path) {
+        backupPath = path;
+        if (options.beforeErase) {
+            options.beforeErase(path);
+        }
+    };
+    TransferEvents events = ShownEvents(state, ui);
+    events.failed = [&](const Error& error) {
+        if (backupPath.empty()) {
+            ShowFailure(ui, error);
+            return;
+        }
+        const std::string kept = "The device's previous section is in " + backupPath + ".";
+        ShowFailure(
+            ui, error.withDetails(error.details().empty() ? kept : error.details() + "\n" + kept));
+    };
+    UploadResult result = Upload(state.document, port, shown, events);
     if (result.decoded) {
         ShowDecoded(state, *result.decoded);
     }

@@ -206,20 +206,20 @@ Picture LoadPictureFile(const std::string& path) {
         if (error == FileError::ShortRead) {
             throw Error(kStreamReadErrorMessage);
         }
-        throw Error("Cannot open file " + path);
+        throw Error(ErrorKind::Io, "Cannot open file " + path, error.message(), error);
     }
     return DecodePictureFile(*kind, bytes);
 }
 
 void SaveBmpFile(const std::string& path, const Picture& picture) {
-    if (ReplaceFileContents(path, EncodeBmp(picture))) {
-        throw Error("Cannot create file " + path);
+    if (const std::error_code error = ReplaceFileContents(path, EncodeBmp(picture))) {
+        throw Error(ErrorKind::Io, "Cannot create file " + path, error.message(), error);
     }
 }
 
 void PrepareBmpFile(const std::string& path, const Picture& picture, PendingReplacement& pending) {
-    if (pending.prepare(path, EncodeBmp(picture))) {
-        throw Error("Cannot create file " + path);
+    if (const std::error_code error = pending.prepare(path, EncodeBmp(picture))) {
+        throw Error(ErrorKind::Io, "Cannot create file " + path, error.message(), error);
     }
 }
 

@@ -283,6 +283,33 @@ TEST(OutOfMemory, TheImportAndThePasteSayItAndTheWindowLivesOn) {
     EXPECT_EQ(form.state().image(kStartupSlot).width, 0);
 }
 
+// Load BMP keeps its message for a picture it cannot read, and points to the import that can.
+// After the import dialog's test: this one loads the picture decoders.
+TEST(LoadBmpHint, APictureTheImportReadsIsPointedToTheImport) {
+    testing::EnsureApplication();
+    TForm1 window;
+    testing::ScriptedWindowUi ui;
+    testing::Script(window, ui);
+    testing::TempFolder folder;
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(QColor(10, 200, 90));
+    const std::string png = folder / "photo.png";
+    ASSERT_TRUE(photo.save(QString::fromStdString(png)));
+    const std::string junk = folder.write("junk.png", {1, 2, 3});
+
+    ui.answer(app::FileDialog::openpic, png);
+    ui.answer(app::FileDialog::openpic, junk);
+    window.loadStartupPicture();
+    window.loadShutdownPicture();
+
+    EXPECT_EQ(ui.boxes(), (std::vector<testing::ShownBox>{
+                              {"error", "Vantrel", "Unknown picture file extension (.png)"},
+                              {"error", "Vantrel", "Unknown picture file extension (.png)"}}));
+    ASSERT_EQ(ui.details().size(), 2u);
+    EXPECT_NE(ui.details()[0].find("Import picture"), std::string::npos) << ui.details()[0];
+    EXPECT_EQ(ui.details()[1], "");
+}
+
 TEST(PortMenu, ListsTheMachinesPortsAndKeepsTheChoiceForTheSelectedComName) {
     testing::EnsureApplication();
     testing::FakeSystem fake;

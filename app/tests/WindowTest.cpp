@@ -415,6 +415,9 @@ TEST_F(MainWindow, MissingSectionFileShowsTheErrorBox) {
     ui.answer(FileDialog::opensec, missing.string());
     testing::Find<QPushButton>(*form, "Button14")->click();
     EXPECT_EQ(ui.boxes(), std::vector<ShownBox>({{"error", "Vantrel", "File not found."}}));
+    // Which file, in the box's details.
+    EXPECT_EQ(ui.details(),
+              std::vector<std::string>{missing.string() + ": No such file or directory"});
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Vantrel 1.1"));
 }
 

@@ -131,14 +131,24 @@ TEST_F(CliTest, InfoReportsAnInvalidBlockWithStatus1) {
 TEST_F(CliTest, ErrorsGoToStandardErrorWithStatus2) {
     const Result missing = RunCli({"info", path("missing.sec")});
     EXPECT_EQ(missing.status, kExitFailed);
-    EXPECT_EQ(missing.err, "vantrel-cli: File not found.\n");
+    // The window's message, then why as a second line.
+    EXPECT_EQ(missing.err, "vantrel-cli: File not found.\nvantrel-cli: " + path("missing.sec") +
+                               ": No such file or directory\n");
     EXPECT_EQ(missing.out, "");
 
     Write(path("photo.jpg"), {1, 2, 3});
     const Result jpg = RunCli({"pack", path("out.sec"), "--start", path("photo.jpg")});
     EXPECT_EQ(jpg.status, kExitFailed);
-    EXPECT_EQ(jpg.err, "vantrel-cli: Unknown picture file extension (.jpg)\n");
+    EXPECT_EQ(jpg.err,
+              "vantrel-cli: Unknown picture file extension (.jpg)\n"
+              "vantrel-cli: pack takes BMP pictures; make one with: vantrel-cli convert " +
+                  path("photo.jpg") + " LOGO.bmp\n");
     EXPECT_FALSE(fs::exists(path("out.sec")));  // no output from a failed command
+
+    Write(path("big.sec"), Bytes(65536, 0));
+    const Result big = RunCli({"info", path("big.sec")});
+    EXPECT_EQ(big.err, "vantrel-cli: I/O error 27.\nvantrel-cli: " + path("big.sec") +
+                           " is 65536 bytes long; a section file holds at most 65535 bytes.\n");
 }
 
 TEST_F(CliTest, FailedPackLeavesAnExistingOutputUnchanged) {
@@ -203,7 +213,8 @@ TEST_F(CliTest, UnpackWritesEitherEveryPictureOrNone) {
     const Result r = RunCli(
         {"unpack", path("two.sec"), "--start", path("s.bmp"), "--shutdown", path("none/d.bmp")});
     EXPECT_EQ(r.status, kExitFailed);
-    EXPECT_EQ(r.err, "vantrel-cli: Cannot create file " + path("none/d.bmp") + ".\n");
+    EXPECT_EQ(r.err, "vantrel-cli: Cannot create file " + path("none/d.bmp") +
+                         ".\nvantrel-cli: No such file or directory\n");
     EXPECT_EQ(Read(path("s.bmp")), old);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(m_dir)) {

@@ -49,7 +49,7 @@ int32_t InitGBPModeOnDevice(const char* path) {
 }
 
 const char* GBPLastErrorText(void) {
-    return "";
+    return Fake().lastError.c_str();
 }
 
 int32_t ReadNVMFile(uint8_t section, uint8_t entry, uint8_t* data, uint32_t capacity) {

@@ -23,6 +23,8 @@ struct FakeGbp {
     std::vector<std::uint8_t> entry;
     // Runs inside ReadNVMFile after storing, e.g. to throw.
     std::function<void()> duringRead;
+    // What GBPLastErrorText tells.
+    std::string lastError;
     // What WriteNVMFile was handed.
     std::vector<std::uint8_t> written;
 };

@@ -24,6 +24,7 @@ namespace {
 class LoggingUserInterface : public ScriptedUserInterface {
 public:
     explicit LoggingUserInterface(std::vector<std::string>& events) : m_events(events) {}
+    using ScriptedUserInterface::messageBox;
     void messageBox(const std::string& text, const std::string& title) override {
         ScriptedUserInterface::messageBox(text, title);
         m_events.push_back("box " + title + ": " + text);
@@ -180,6 +181,7 @@ TEST_F(TransferTest, FailedInitIsTheOnlyCallAndChangesNothing) {
     HoldSection(TwoLogos());
     const EditorState before = state;
     Fake().initResult = 1;
+    Fake().lastError = "COM4 is /dev/ttyS3: no such device";
 
     Download(state, ui, 4);
     Upload(state, ui, 4);
@@ -189,6 +191,8 @@ TEST_F(TransferTest, FailedInitIsTheOnlyCallAndChangesNothing) {
     Events twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(events, twice);
+    // The box keeps its text; the library's reason is its details.
+    EXPECT_EQ(ui.details(), (Events{Fake().lastError, Fake().lastError}));
     EXPECT_EQ(state.document.section, before.document.section);
     EXPECT_EQ(state.document.slots, before.document.slots);
     EXPECT_EQ(state.images, before.images);
@@ -404,6 +408,7 @@ TEST_P(UploadFailureTest, ShowsOneBoxClosesAndDecodesAgain) {
     state.document.slot(kShutdownSlot).LogoWidth = 0;
     Fake().clearResult = GetParam().clearResult;
     Fake().writeResult = GetParam().writeResult;
+    Fake().lastError = "the device refused";
 
     const UploadResult result = Upload(state, ui, 4);
 
@@ -416,6 +421,8 @@ TEST_P(UploadFailureTest, ShowsOneBoxClosesAndDecodesAgain) {
     EXPECT_TRUE(result.erased);
     EXPECT_FALSE(result.written);
     EXPECT_EQ(ReadBytes(result.backupPath), (Bytes{5, 6, 7}));
+    EXPECT_EQ(ui.details(), (Events{"the device refused\nThe device's previous section is in " +
+                                    result.backupPath + "."}));
     EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 2211);
     EXPECT_EQ(state.document.slot(kShutdownSlot).LogoWidth, 96);
 }
