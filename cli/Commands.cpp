@@ -22,6 +22,8 @@
 #include "cli/TransferProgress.h"
 #include "cli/Usage.h"
 #include "device/ports/PortMap.h"
+#include "document/Backup.h"
+#include "document/BackupOrigin.h"
 #include "document/Document.h"
 #include "document/Transfer.h"
 #include "files/BmpCodec.h"
@@ -40,6 +42,7 @@ constexpr const char* kUsage =
     "       vantrel-cli download --port COMn|DEVICE [-q|--quiet] OUT|-\n"
     "       vantrel-cli upload --port COMn|DEVICE [-q|--quiet] [--no-backup] SECTION\n"
     "       vantrel-cli ports [set COMn DEVICE | unset COMn]\n"
+    "       vantrel-cli backups\n"
     "       vantrel-cli convert PICTURE OUT.bmp [--fit|--fill|--stretch] [--size WxH]\n"
     "                 [--dither auto|floyd-steinberg|atkinson|ordered|none]\n"
     "                 [--brightness N] [--contrast N] [--invert]\n"
@@ -74,6 +77,10 @@ constexpr const char* kHelp =
     "                   BMP that pack and Load BMP take as it is: scaled to fit 96 x 92 (or\n"
     "                   --fill, --stretch, --size WxH), greys by luminance, dithered\n"
     "                     vantrel-cli convert photo.jpg boot.bmp --fill\n"
+    "\n"
+    "  backups          list the backups Upload kept, oldest first: when, from which port and\n"
+    "                   device, both logos' sizes, and the file\n"
+    "                     vantrel-cli backups\n"
     "\n"
     "  ports            list this machine's serial ports and the device each of COM1 to COM6\n"
     "                   stands for; 'ports set COM4 /dev/ttyUSB0' keeps that choice in the port\n"
@@ -451,6 +458,30 @@ int Upload(const CommandLine& line, std::ostream& err, bool errIsTerminal) {
     return session.exitStatus();
 }
 
+// The backups in the backup folder, one line each.
+int Backups(std::ostream& out, std::ostream& err) {
+    const std::string folder = BackupFolder();
+    const std::vector<BackupEntry> backups = ListBackups(folder);
+    if (backups.empty()) {
+        Messages(err).report("no backups in " + folder);
+        return kExitOk;
+    }
+    for (const BackupEntry& backup : backups) {
+        out << backup.time << "  ";
+        if (backup.origin) {
+            out << backup.origin->port;
+            if (!backup.origin->device.empty() && backup.origin->device != backup.origin->port) {
+                out << ' ' << backup.origin->device;
+            }
+        } else {
+            out << "port unknown";
+        }
+        out << "  start-up " << backup.startupLogo << "  shut-down " << backup.shutdownLogo << "  "
+            << backup.path << '\n';
+    }
+    return kExitOk;
+}
+
 // A result that never reached standard output (a full disk, a closed pipe) fails the command.
 int WithOutputChecked(int status, std::ostream& out, std::ostream& err) {
     if (out.flush()) {
@@ -491,6 +522,13 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
     }
     if (args[0] == "ports") {
         return RunPortsCommand(args.subspan(1), out, err);
+    }
+    if (args[0] == "backups") {
+        if (args.size() > 1) {
+            err << "vantrel-cli: backups takes no arguments\n" << kUsage;
+            return kExitUsage;
+        }
+        return WithOutputChecked(Backups(out, err), out, err);
     }
     try {
         const CommandLine line = Parse(args);

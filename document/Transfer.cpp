@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/Backup.h"
+#include "document/BackupOrigin.h"
 #include "gbp/gbp.h"
 #include "logo/LogoBlock.h"
 
@@ -78,7 +79,7 @@ bool HoldsTwoValidBlocks(const SectionBuffer& section) {
 
 // Reads the whole entry, byte for byte, and keeps it in the backup folder. The path of the
 // backup, or empty for an empty entry; or the failure with the box's text.
-Result<std::string> BackUpEntry(const Reporter& report) {
+Result<std::string> BackUpEntry(const Reporter& report, const DevicePort& port) {
     std::uint32_t length = 0;
     if (::GetNVMFileLength(kLogoSectionNumber, kLogoEntryNumber, &length) != 0) {
         return report.failDevice("Unable to read NVM entry");
@@ -92,11 +93,15 @@ Result<std::string> BackUpEntry(const Reporter& report) {
                       static_cast<std::uint32_t>(entry.size())) != 0) {
         return report.failDevice("Unable to read NVM entry");
     }
+    std::string path;
     try {
-        return KeepBackup(BackupFolder(), entry, std::time(nullptr));
+        path = KeepBackup(BackupFolder(), entry, std::time(nullptr));
     } catch (const Error& error) {
         return report.fail(error);
     }
+    // The backup is what matters: a note of its origin that cannot be written stops nothing.
+    (void)RecordBackupOrigin(path, OriginOf(port));
+    return path;
 }
 
 // Runs the caller's afterWrite when the erase-and-write step is left, also by an exception.
@@ -197,7 +202,7 @@ UploadResult Upload(Document& document, const DevicePort& port, const UploadOpti
     GbpMode mode;
     if (options.backup) {
         report.step(TransferStep::Reading);
-        Result<std::string> backup = BackUpEntry(report);
+        Result<std::string> backup = BackUpEntry(report, port);
         if (!backup) {
             result.failure = backup.error();
             report.step(TransferStep::Closing);

@@ -47,6 +47,10 @@ std::vector<std::uint8_t> Block(std::uint8_t width, std::uint8_t height, std::ui
     return block;
 }
 
+std::vector<std::uint8_t> ToBytes(const std::string& text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
 std::vector<std::uint8_t> TwoLogos() {
     std::vector<std::uint8_t> section = Block(96, 92, 0x1B);
     const std::vector<std::uint8_t> second = Block(96, 92, 0xE4);
@@ -69,6 +73,7 @@ protected:
     void TearDown() override {
         Fake().events = nullptr;
         ClearEnvironment("XDG_DATA_HOME");
+        ClearEnvironment("GBP_COM4");
         ClearEnvironment("LOCALAPPDATA");
     }
 
@@ -77,7 +82,10 @@ protected:
         std::vector<std::string> names;
         std::error_code missing;
         for (const auto& entry : std::filesystem::directory_iterator(backups(), missing)) {
-            names.push_back(entry.path().filename().string());
+            // The backups themselves, not the origin files beside them.
+            if (entry.path().extension() == ".sec") {
+                names.push_back(entry.path().filename().string());
+            }
         }
         return names;
     }
@@ -236,6 +244,7 @@ TEST_F(TransferTest, UploadKeepsTheDeviceEntryBeforeTheErase) {
     // What the device held: not even a valid section, and it must come back byte for byte.
     const std::vector<std::uint8_t> previous = {200, 1, 7, 0, 0, 9};
     Fake().entry = previous;
+    SetEnvironment("GBP_COM4", data / "ttyFake");
     UploadOptions options;
     options.beforeErase = [&](const std::string& path) { events.push_back("beforeErase " + path); };
     options.afterWrite = [&] { events.push_back("afterWrite"); };
@@ -248,6 +257,8 @@ TEST_F(TransferTest, UploadKeepsTheDeviceEntryBeforeTheErase) {
     EXPECT_TRUE(result.erased);
     EXPECT_TRUE(result.written);
     EXPECT_EQ(ReadBytes(path), previous);
+    // Beside it, where it came from: the port and the device the port stands for.
+    EXPECT_EQ(ReadBytes(path + ".origin"), ToBytes("port=COM4\ndevice=" + data / "ttyFake" + "\n"));
     EXPECT_EQ(
         events,
         (Events{"caption Initializing GBP mode ...", "InitGBPMode(4)",
