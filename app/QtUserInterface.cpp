@@ -15,6 +15,7 @@
 #include "app/ImportPictureDialog.h"
 #include "app/LogoEditorDialog.h"
 #include "document/Backup.h"
+#include "document/Recovery.h"
 #include "editor/EditorState.h"
 
 namespace vantrel::app {
@@ -121,18 +122,21 @@ void AddPreview(QFileDialog& dialog) {
         });
 }
 
-// Puts the folder of Upload's backups among the side bar's places, after Qt's own, so that a
-// backup can be found and loaded; a backup goes back to the device with Load section, Upload.
-// Qt shows a place only once its folder exists.
+// Puts the folders of Upload's backups and of the recovery files among the side bar's places,
+// after Qt's own, so that a backup or the work kept at a close can be found and loaded; a backup
+// goes back to the device with Load section, Upload. Qt shows a place only once its folder
+// exists.
 void AddBackupPlace(QFileDialog& dialog) {
-    const std::string folder = BackupFolder();
-    if (folder.empty()) {
-        return;
-    }
     QList<QUrl> places = dialog.sidebarUrls();
-    const QUrl backups = QUrl::fromLocalFile(QFile::decodeName(folder.c_str()));
-    if (!places.contains(backups)) {
-        places.append(backups);
+    bool added = false;
+    for (const std::string& folder : {BackupFolder(), RecoveryFolder()}) {
+        const QUrl place = QUrl::fromLocalFile(QFile::decodeName(folder.c_str()));
+        if (!folder.empty() && !places.contains(place)) {
+            places.append(place);
+            added = true;
+        }
+    }
+    if (added) {
         dialog.setSidebarUrls(places);
     }
 }

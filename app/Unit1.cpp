@@ -2,7 +2,9 @@
 #include "app/Unit1.h"
 
 #include <algorithm>
+#include <ctime>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include "app/WindowLayout.h"
 #include "base/Error.h"
 #include "convert/ReadPicture.h"
+#include "document/Recovery.h"
 #include "editor/PictureFiles.h"
 #include "editor/SectionFiles.h"
 #include "editor/Transfer.h"
@@ -129,6 +132,14 @@ void TForm1::download() {
 
 void TForm1::upload() {
     runHandler([this] { vantrel::Upload(m_state, *m_ui, selectedPort()); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    vantrel::RunHandler(*m_ui, [this] {
+        (void)vantrel::KeepRecovery(m_state.document, vantrel::RecoveryFolder(), std::time(nullptr))
+            .take();
+    });
+    event->accept();
 }
 
 void TForm1::runWithFile(vantrel::app::FileDialog dialog,

@@ -127,15 +127,18 @@ TEST_F(QtDialogs, FiltersMatchTheirPatterns) {
     }
 }
 
-TEST_F(QtDialogs, SectionDialogsAddTheBackupFolderToQtsPlaces) {
+TEST_F(QtDialogs, SectionDialogsAddTheBackupAndRecoveryFoldersToQtsPlaces) {
     const QString backups = inFolder("data/vantrel/backups");
+    const QString recovery = inFolder("data/vantrel/recovery");
     ASSERT_TRUE(QDir().mkpath(backups));
+    ASSERT_TRUE(QDir().mkpath(recovery));
     ::setenv("XDG_DATA_HOME", inFolder("data").toLocal8Bit().constData(), 1);
     QtUserInterface fresh(&window);
     const QList<QUrl> defaults = fresh.fileDialog(FileDialog::openpic).sidebarUrls();
     for (FileDialog which : {FileDialog::opensec, FileDialog::savesec}) {
         QList<QUrl> expected = defaults;
         expected.append(QUrl::fromLocalFile(backups));
+        expected.append(QUrl::fromLocalFile(recovery));
         EXPECT_EQ(fresh.fileDialog(which).sidebarUrls(), expected);
     }
     ::unsetenv("XDG_DATA_HOME");
