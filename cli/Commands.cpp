@@ -43,7 +43,7 @@ constexpr const char* kUsage =
     "       vantrel-cli upload --port COMn|DEVICE [-q|--quiet] [--no-backup] SECTION\n"
     "       vantrel-cli ports [set COMn DEVICE | unset COMn]\n"
     "       vantrel-cli backups\n"
-    "       vantrel-cli convert PICTURE OUT.bmp [--fit|--fill|--stretch] [--size WxH]\n"
+    "       vantrel-cli convert PICTURE OUT.bmp|OUT.png|- [--fit|--fill|--stretch] [--size WxH]\n"
     "                 [--dither auto|floyd-steinberg|atkinson|ordered|none]\n"
     "                 [--brightness N] [--contrast N] [--invert]\n"
     "       vantrel-cli --help | --version\n";
@@ -75,7 +75,8 @@ constexpr const char* kHelp =
     "                     vantrel-cli upload --port COM4 01-03.sec\n"
     "  convert          make any picture (PNG, JPEG, GIF, BMP, WebP, TIFF) a four-grey logo\n"
     "                   BMP that pack and Load BMP take as it is: scaled to fit 96 x 92 (or\n"
-    "                   --fill, --stretch, --size WxH), greys by luminance, dithered\n"
+    "                   --fill, --stretch, --size WxH), greys by luminance, dithered; an\n"
+    "                   output named *.png is a PNG picture of the logo, - standard output\n"
     "                     vantrel-cli convert photo.jpg boot.bmp --fill\n"
     "\n"
     "  backups          list the backups Upload kept, oldest first: when, from which port and\n"
@@ -517,7 +518,7 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
                "missing\n";
         return kExitUsage;
 #else
-        return RunConvertCommand(args.subspan(1), err);
+        return WithOutputChecked(RunConvertCommand(args.subspan(1), out, err), out, err);
 #endif
     }
     if (args[0] == "ports") {

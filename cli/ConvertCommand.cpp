@@ -10,6 +10,7 @@
 
 #include "base/Error.h"
 #include "convert/ConvertToLogo.h"
+#include "convert/PngEncoder.h"
 #include "convert/ReadPicture.h"
 #include "files/BmpCodec.h"
 #include "files/FileIo.h"
@@ -22,11 +23,35 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 2;
 constexpr int kExitUsage = 64;
 
+enum class OutputFormat { Bmp, Png };
+
 struct ConvertLine {
     std::string picture;
     std::string output;
+    OutputFormat format = OutputFormat::Bmp;
     convert::ConvertOptions options;
 };
+
+// Where the logo goes: "-" for standard output (a BMP), else a name ending in .bmp or .png in any
+// letter case, which says the format. Any other name is a usage error: "/dev/stdout" or a
+// name without its format would only fail later, less clearly.
+OutputFormat OutputFormatOf(const std::string& output) {
+    if (output == "-") {
+        return OutputFormat::Bmp;
+    }
+    std::string lower = output;
+    for (char& c : lower) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    if (lower.size() > 4 && lower.ends_with(".bmp")) {
+        return OutputFormat::Bmp;
+    }
+    if (lower.size() > 4 && lower.ends_with(".png")) {
+        return OutputFormat::Png;
+    }
+    throw UsageError("output '" + output +
+                     "' names no format: end it in .bmp or .png, or use - for standard output");
+}
 
 // A whole decimal number within [low, high], else nothing.
 std::optional<int> ParseInt(std::string_view text, int low, int high) {
@@ -130,6 +155,7 @@ ConvertLine Parse(std::span<const std::string> args) {
     }
     line.picture = operands[0];
     line.output = operands[1];
+    line.format = OutputFormatOf(line.output);
     // A size alone is the exact size wanted; with a fit mode it is that mode's box.
     line.options.fit = fit.value_or(sized ? convert::FitMode::Stretch : convert::FitMode::Fit);
     return line;
@@ -137,7 +163,7 @@ ConvertLine Parse(std::span<const std::string> args) {
 
 }  // namespace
 
-int RunConvertCommand(std::span<const std::string> args, std::ostream& err) {
+int RunConvertCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     ConvertLine line;
     try {
         line = Parse(args);
@@ -151,14 +177,26 @@ int RunConvertCommand(std::span<const std::string> args, std::ostream& err) {
     try {
         const convert::RgbaImage picture =
             convert::ReadPictureFile(convert::LinkedPictureDecoders, line.picture);
-        const std::vector<std::uint8_t> bmp =
-            EncodeBmp(convert::ConvertToLogo(picture, line.options));
-        if (const std::error_code error = ReplaceFileContents(line.output, bmp)) {
-            throw Error("Cannot write " + line.output + ": " +
-                        IoErrorMessageFor(error, line.output));
+        const Picture logo = convert::ConvertToLogo(picture, line.options);
+        const std::vector<std::uint8_t> bytes =
+            line.format == OutputFormat::Png ? convert::EncodePng(logo) : EncodeBmp(logo);
+        if (line.output == "-") {
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+            if (!out.flush()) {
+                throw Error("Cannot write to standard output");
+            }
+        } else if (const std::error_code error = ReplaceFileContents(line.output, bytes)) {
+            throw Error(
+                ErrorKind::Io,
+                "Cannot write " + line.output + ": " + IoErrorMessageFor(error, line.output),
+                error.message(), error);
         }
     } catch (const Error& error) {
         err << "vantrel-cli: " << error.what() << '\n';
+        if (!error.details().empty()) {
+            err << "vantrel-cli: " << error.details() << '\n';
+        }
         return kExitFailed;
     } catch (const std::bad_alloc&) {
         err << "vantrel-cli: Not enough memory to convert " << line.picture << '\n';
