@@ -1,6 +1,7 @@
 // vantrel-cli convert: the command line's words to ConvertOptions, then read, convert, write.
 #include "cli/ConvertCommand.h"
 
+#include "cli/Messages.h"
 #include "cli/Usage.h"
 
 #include <charconv>
@@ -171,7 +172,7 @@ int RunConvertCommand(std::span<const std::string> args, std::ostream& out, std:
         if (!IsUsageError(error)) {
             throw;
         }
-        err << "vantrel-cli: " << error.what() << '\n' << kConvertUsage;
+        err << "vantrel-cli: " << OneLine(error.what()) << '\n' << kConvertUsage;
         return kExitUsage;
     }
     try {
@@ -193,13 +194,14 @@ int RunConvertCommand(std::span<const std::string> args, std::ostream& out, std:
                 error.message(), error);
         }
     } catch (const Error& error) {
-        err << "vantrel-cli: " << error.what() << '\n';
+        Messages messages(err);
+        messages.report(error.what());
         if (!error.details().empty()) {
-            err << "vantrel-cli: " << error.details() << '\n';
+            messages.report(error.details());
         }
         return kExitFailed;
     } catch (const std::bad_alloc&) {
-        err << "vantrel-cli: Not enough memory to convert " << line.picture << '\n';
+        Messages(err).report("Not enough memory to convert " + line.picture);
         return kExitFailed;
     }
     return kExitOk;

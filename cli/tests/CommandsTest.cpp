@@ -316,11 +316,21 @@ TEST_F(CliTest, WrongCommandLinesGiveUsageAndStatus64) {
         {"upload", "--port", "LPT1", "in.sec"},
         {"upload", "--port", "COM4", "--no-backup"},
         {"download", "--port", "COM4", "--no-backup", "out.sec"},
+        {"unpack", "two.sec"},  // nothing to do
+        {"help", "frobnicate"},
+        {"help", "info", "pack"},
+        {"backups", "all"},
+        // A name with a line break stays on its message's line.
+        {"download", "--port", "COM4\nvantrel-cli: forged", "out.sec"},
+        {"frob\nnicate"},
     };
     for (const auto& line : lines) {
         const Result r = RunCli(line);
         EXPECT_EQ(r.status, kExitUsage) << ::testing::PrintToString(line);
-        EXPECT_NE(r.err.find("usage: vantrel-cli"), std::string::npos);
+        const std::size_t usage = r.err.find("usage: vantrel-cli");
+        ASSERT_NE(usage, std::string::npos) << ::testing::PrintToString(line);
+        EXPECT_LE(std::count(r.err.begin(), r.err.begin() + usage, '\n'), 1)
+            << ::testing::PrintToString(line) << r.err;
     }
     EXPECT_FALSE(fs::exists("out.sec"));
 }
@@ -333,6 +343,47 @@ TEST_F(CliTest, HelpAndVersion) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(RunCli({"--version"}).out, "vantrel-cli 1.1\n");
+    EXPECT_EQ(RunCli({"help"}).out, help.out);
+
+    // One command's usage and what it does, asked either way.
+    for (const char* command :
+         {"info", "pack", "unpack", "download", "upload", "convert", "backups", "ports", "help"}) {
+        SCOPED_TRACE(command);
+        const Result asked = RunCli({"help", command});
+        EXPECT_EQ(asked.status, kExitOk);
+        EXPECT_EQ(asked.out.rfind(std::string("usage: vantrel-cli ") + command, 0), 0u)
+            << asked.out;
+        EXPECT_NE(asked.out.find(std::string("\n  ") + command), std::string::npos) << asked.out;
+        for (const char* option : {"--help", "-h"}) {
+            const Result optional = RunCli({command, path("x.sec"), option});
+            EXPECT_EQ(optional.status, kExitOk) << option;
+            EXPECT_EQ(optional.out, asked.out) << option;
+        }
+    }
+    // After "--" it is a file name.
+    EXPECT_EQ(RunCli({"info", "--", "--help"}).status, kExitFailed);
+}
+
+// "-" as info's section is standard input, read as a file would be.
+TEST_F(CliTest, InfoReadsStandardInput) {
+    Write(path("two.sec"), TwoLogoSection());
+    const Result file = RunCli({"info", path("two.sec")});
+    for (const std::string& input : {path("two.sec"), std::string("/dev/null")}) {
+        SCOPED_TRACE(input);
+        const std::string command = std::string("'") + VANTREL_CLI_PROGRAM + "' info - < '" +
+                                    input + "' > '" + path("out.txt") + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), kExitOk);
+        const Bytes out = Read(path("out.txt"));
+        if (input == "/dev/null") {
+            // An empty section: two empty logos.
+            EXPECT_NE(std::string(out.begin(), out.end()).find("section length 6"),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(std::string(out.begin(), out.end()), file.out);
+        }
+    }
 }
 
 }  // namespace
