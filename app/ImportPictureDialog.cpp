@@ -27,6 +27,24 @@ namespace {
 
 constexpr int kZoom = 3;
 
+// A message that the status line can wrap anywhere it must: a line may break after a path's
+// separators and within a long run of letters, so that a long file name neither widens the
+// dialog past the screen nor runs out of its line. The breaks are zero-width spaces.
+QString Wrappable(const QString& message) {
+    constexpr int kLongestRun = 24;
+    QString text;
+    int run = 0;
+    for (const QChar c : message) {
+        text += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= kLongestRun || c == u'/' || c == u'\\' || c == u'_' || c == u'.') {
+            text += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return text;
+}
+
 // The fit box's entries, in order; the last asks for an exact size.
 enum FitEntry { kFit, kFill, kStretch, kExactSize };
 
@@ -189,7 +207,7 @@ void ImportPictureDialog::setFile(const QString& path) {
             m_logo.reset();
             m_preview->clear();
             m_zoomedPreview->clear();
-            m_statusLabel->setText(QString::fromStdString(read.error().what()));
+            m_statusLabel->setText(Wrappable(QString::fromStdString(read.error().what())));
             m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
             return;
         }
@@ -226,7 +244,7 @@ void ImportPictureDialog::updatePreview() {
         const Result<void> converted =
             Attempt([&] { m_logo = convert::ConvertToLogo(*m_picture, options()); });
         if (!converted) {
-            m_statusLabel->setText(QString::fromStdString(converted.error().what()));
+            m_statusLabel->setText(Wrappable(QString::fromStdString(converted.error().what())));
         }
     } else {
         m_statusLabel->setText(tr("Choose a picture, or drop one onto a logo frame."));

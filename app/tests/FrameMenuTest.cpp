@@ -310,6 +310,21 @@ TEST(LoadBmpHint, APictureTheImportReadsIsPointedToTheImport) {
     EXPECT_EQ(ui.details()[1], "");
 }
 
+// A long message in the status line wraps inside the dialog instead of widening it.
+TEST(ImportDialog, ALongMessageWrapsWithinTheDialog) {
+    testing::EnsureApplication();
+    app::ImportPictureDialog dialog(QStringLiteral("Import"), {});
+    dialog.show();
+    const int width = dialog.width();
+    auto* status = Find<QLabel>(dialog, "statusLabel");
+    for (const QString& name : {QString(200, u'a'), QStringLiteral("word ").repeated(60)}) {
+        dialog.setFile(QStringLiteral("/nonexistent-vantrel/") + name + QStringLiteral(".png"));
+        QApplication::processEvents();
+        EXPECT_LE(dialog.width(), width) << status->text().size();
+        EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    }
+}
+
 TEST(PortMenu, ListsTheMachinesPortsAndKeepsTheChoiceForTheSelectedComName) {
     testing::EnsureApplication();
     testing::FakeSystem fake;
