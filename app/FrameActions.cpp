@@ -94,29 +94,35 @@ void TForm1::importPicture(vantrel::LogoSlot slot, const vantrel::app::ImportSou
 }
 
 void TForm1::pastePicture(vantrel::LogoSlot slot) {
-    const QImage image = QGuiApplication::clipboard()->image();
-    if (image.isNull()) {
-        return;
-    }
-    vantrel::app::ImportSource source;
-    source.picture = vantrel::app::RgbaFromImage(image);
-    vantrel::Picture picture = vantrel::app::FromImage(image);
-    if (vantrel::IsFourGreyLogo(picture)) {
-        if (!m_handlerRunning) {
-            putPicture(slot, std::move(picture));
+    // The clipboard's picture can be of any size: its conversion runs inside the guard too.
+    std::optional<vantrel::app::ImportSource> source;
+    runHandler([&] {
+        const QImage image = QGuiApplication::clipboard()->image();
+        if (image.isNull()) {
+            return;
         }
-        return;
+        const vantrel::Picture picture = vantrel::app::FromImage(image);
+        if (vantrel::IsFourGreyLogo(picture)) {
+            vantrel::PutPicture(m_state, slot, picture);
+            return;
+        }
+        source.emplace();
+        source->picture = vantrel::app::RgbaFromImage(image);
+    });
+    if (source) {
+        importPicture(slot, *source);
     }
-    importPicture(slot, source);
 }
 
 void TForm1::copyLogo(vantrel::LogoSlot slot) {
-    const vantrel::PictureControl& control = m_state.image(slot);
-    const QImage image = vantrel::app::ToImage(control.picture);
-    if (image.isNull() || control.width <= 0 || control.height <= 0) {
-        return;
-    }
-    QGuiApplication::clipboard()->setImage(image.copy(0, 0, control.width, control.height));
+    runHandler([&] {
+        const vantrel::PictureControl& control = m_state.image(slot);
+        const QImage image = vantrel::app::ToImage(control.picture);
+        if (image.isNull() || control.width <= 0 || control.height <= 0) {
+            return;
+        }
+        QGuiApplication::clipboard()->setImage(image.copy(0, 0, control.width, control.height));
+    });
 }
 
 void TForm1::putPicture(vantrel::LogoSlot slot, const std::optional<vantrel::Picture>& picture) {

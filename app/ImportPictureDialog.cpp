@@ -35,6 +35,24 @@ namespace {
 
 constexpr int kZoom = 3;
 
+// A message that the status line can wrap anywhere it must: a line may break after a path's
+// separators and within a long run of letters, so that a long file name neither widens the
+// dialog past the screen nor runs out of its line. The breaks are zero-width spaces.
+QString Wrappable(const QString& message) {
+    constexpr int kLongestRun = 24;
+    QString text;
+    int run = 0;
+    for (const QChar c : message) {
+        text += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= kLongestRun || c == u'/' || c == u'\\' || c == u'_' || c == u'.') {
+            text += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return text;
+}
+
 // The fit box's entries, in order; the last asks for an exact size.
 enum FitEntry { kFit, kFill, kStretch, kExactSize };
 
@@ -201,10 +219,7 @@ ImportPictureDialog::ImportPictureDialog(const QString& title, const ImportSourc
 }
 
 void ImportPictureDialog::setStatus(const QString& text) {
-    // A path has no spaces to wrap at; a zero-width space after each separator gives it some.
-    QString wrappable = text;
-    wrappable.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
-    m_statusLabel->setText(wrappable);
+    m_statusLabel->setText(Wrappable(text));
     m_statusLabel->setToolTip(text);
 }
 
@@ -270,17 +285,19 @@ void ImportPictureDialog::setFile(const QString& path) {
     m_fileEdit->setText(path);
     m_picture.reset();
     if (!path.isEmpty()) {
-        try {
-            convert::PictureSize size;
+        convert::PictureSize size;
+        const Result<void> read = Attempt([&] {
             m_picture = convert::ReadPictureFile(convert::LoadedPictureDecoders,
                                                  QFile::encodeName(path).toStdString(), &size);
+        });
+        if (read) {
             m_pictureWidth = size.width;
             m_pictureHeight = size.height;
-        } catch (const Error& error) {
+        } else {
             m_logo.reset();
             m_preview->clear();
             m_zoomedPreview->clear();
-            setStatus(QString::fromStdString(error.what()));
+            setStatus(QString::fromStdString(read.error().what()));
             m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
             return;
         }
@@ -314,10 +331,10 @@ convert::ConvertOptions ImportPictureDialog::options() const {
 void ImportPictureDialog::updatePreview() {
     m_logo.reset();
     if (m_picture) {
-        try {
-            m_logo = convert::ConvertToLogo(*m_picture, options());
-        } catch (const Error& error) {
-            setStatus(QString::fromStdString(error.what()));
+        const Result<void> converted =
+            Attempt([&] { m_logo = convert::ConvertToLogo(*m_picture, options()); });
+        if (!converted) {
+            setStatus(QString::fromStdString(converted.error().what()));
         }
     } else {
         setStatus(tr("Choose a picture, or drop one onto a logo frame."));

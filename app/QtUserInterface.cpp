@@ -15,6 +15,7 @@
 #include "app/ImportPictureDialog.h"
 #include "app/LogoEditorDialog.h"
 #include "document/Backup.h"
+#include "document/Recovery.h"
 #include "editor/EditorState.h"
 
 namespace vantrel::app {
@@ -121,8 +122,8 @@ void AddPreview(QFileDialog& dialog) {
         });
 }
 
-// A file dialog whose side bar may show a place of Vantrel's own. Qt's destructor keeps the side
-// bar's places in QtProject.conf, which every Qt program of the user shares: the place leaves the
+// A file dialog whose side bar may show places of Vantrel's own. Qt's destructor keeps the side
+// bar's places in QtProject.conf, which every Qt program of the user shares: the places leave the
 // side bar first.
 class SectionFileDialog : public QFileDialog {
 public:
@@ -139,20 +140,23 @@ public:
         }
     }
 
-    // Puts the folder of Upload's backups among the side bar's places, after Qt's own, so that a
-    // backup can be found and loaded; a backup goes back to the device with Load section, Upload.
-    // Qt shows a place only once its folder exists.
+    // Puts the folders of Upload's backups and of the recovery files among the side bar's
+    // places, after Qt's own, so that a backup or the work kept at a close can be found and
+    // loaded; a backup goes back to the device with Load section, Upload. Qt shows a place only
+    // once its folder exists.
     void addBackupPlace() {
-        const std::string folder = BackupFolder();
-        if (folder.empty()) {
-            return;
-        }
         QList<QUrl> places = sidebarUrls();
-        const QUrl backups = QUrl::fromLocalFile(QFile::decodeName(folder.c_str()));
-        if (!places.contains(backups)) {
-            places.append(backups);
+        QList<QUrl> added;
+        for (const std::string& folder : {BackupFolder(), RecoveryFolder()}) {
+            const QUrl place = QUrl::fromLocalFile(QFile::decodeName(folder.c_str()));
+            if (!folder.empty() && !places.contains(place)) {
+                places.append(place);
+                added.append(place);
+            }
+        }
+        if (!added.isEmpty()) {
             setSidebarUrls(places);
-            m_ownPlaces.append(backups);
+            m_ownPlaces.append(added);
         }
     }
 
@@ -258,18 +262,29 @@ std::optional<Logo> QtUserInterface::importPicture(LogoSlot slot, const ImportSo
 }
 
 void QtUserInterface::messageBox(const std::string& text, const std::string& title) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
-                    QString::fromStdString(text), QMessageBox::Ok, m_window);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    messageBox(text, title, std::string());
 }
 
 void QtUserInterface::errorBox(const std::string& text) {
+    errorBox(text, std::string());
+}
+
+void QtUserInterface::messageBox(const std::string& text, const std::string& title,
+                                 const std::string& details) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::Ok, m_window);
+    box.setTextFormat(Qt::PlainText);
+    box.setDetailedText(QString::fromStdString(details));
+    box.exec();
+}
+
+void QtUserInterface::errorBox(const std::string& text, const std::string& details) {
     QMessageBox box(QMessageBox::Critical,
                     QString::fromUtf8(kApplicationTitle.data(),
                                       static_cast<qsizetype>(kApplicationTitle.size())),
                     QString::fromStdString(text), QMessageBox::Ok, m_window);
     box.setTextFormat(Qt::PlainText);
+    box.setDetailedText(QString::fromStdString(details));
     box.exec();
 }
 

@@ -30,6 +30,10 @@ public:
     std::optional<Logo> importPicture(LogoSlot slot, const ImportSource& source) override;
     void messageBox(const std::string& text, const std::string& title) override;
     void errorBox(const std::string& text) override;
+    // The boxes above with the details in their "Show details" part.
+    void messageBox(const std::string& text, const std::string& title,
+                    const std::string& details) override;
+    void errorBox(const std::string& text, const std::string& details) override;
 
     // The dialog behind `dialog`, made with its title, filters and options on first use.
     QFileDialog& fileDialog(FileDialog dialog);

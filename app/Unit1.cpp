@@ -2,7 +2,9 @@
 #include "app/Unit1.h"
 
 #include <algorithm>
+#include <ctime>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -16,6 +18,8 @@
 #include "app/WindowIcon.h"
 #include "app/WindowLayout.h"
 #include "base/Error.h"
+#include "convert/ReadPicture.h"
+#include "document/Recovery.h"
 #include "editor/PictureFiles.h"
 #include "editor/SectionFiles.h"
 #include "editor/Transfer.h"
@@ -66,15 +70,38 @@ TForm1::~TForm1() {
     m_state.setCaptionListener(nullptr);
 }
 
+namespace {
+
+// "Load BMP", whose refusal of a picture that the import reads says where to take it instead.
+void LoadBmpOrPointToImport(vantrel::EditorState& state, vantrel::LogoSlot slot,
+                            const std::string& path) {
+    try {
+        vantrel::LoadBmp(state, slot, path);
+    } catch (const vantrel::Error& error) {
+        const bool importReads = vantrel::Attempt([&] {
+                                     (void)vantrel::convert::ReadPictureFile(
+                                         vantrel::convert::LoadedPictureDecoders, path);
+                                 }).ok();
+        if (!importReads) {
+            throw;
+        }
+        throw error.withDetails(
+            "\"Import picture\u2026\" in the frame's right-click menu reads this picture and "
+            "makes it a logo.");
+    }
+}
+
+}  // namespace
+
 void TForm1::loadStartupPicture() {
     runWithFile(vantrel::app::FileDialog::openpic, [this](const std::string& path) {
-        vantrel::LoadBmp(m_state, vantrel::kStartupSlot, path);
+        LoadBmpOrPointToImport(m_state, vantrel::kStartupSlot, path);
     });
 }
 
 void TForm1::loadShutdownPicture() {
     runWithFile(vantrel::app::FileDialog::openpic, [this](const std::string& path) {
-        vantrel::LoadBmp(m_state, vantrel::kShutdownSlot, path);
+        LoadBmpOrPointToImport(m_state, vantrel::kShutdownSlot, path);
     });
 }
 
@@ -106,6 +133,14 @@ void TForm1::download() {
 
 void TForm1::upload() {
     runHandler([this] { vantrel::Upload(m_state, *m_ui, selectedPort()); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    vantrel::RunHandler(*m_ui, [this] {
+        (void)vantrel::KeepRecovery(m_state.document, vantrel::RecoveryFolder(), std::time(nullptr))
+            .take();
+    });
+    event->accept();
 }
 
 void TForm1::runWithFile(vantrel::app::FileDialog dialog,

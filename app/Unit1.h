@@ -15,6 +15,7 @@
 #include "editor/EditorState.h"
 #include "editor/UserInterface.h"
 
+class QCloseEvent;
 class QContextMenuEvent;
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -79,6 +80,9 @@ public:
     vantrel::app::WindowDialogs& windowDialogs() const { return *m_dialogs; }
 
 protected:
+    // The window closes without a question; a section changed since it was last kept goes into
+    // a recovery file first (KeepRecovery), and a failure to write it is shown in the error box.
+    void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

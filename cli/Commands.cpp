@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "cli/ConvertCommand.h"
 #endif
 #include "base/Error.h"
+#include "cli/Help.h"
 #include "cli/InfoJson.h"
 #include "cli/Messages.h"
 #include "cli/PortsCommand.h"
@@ -24,6 +26,8 @@
 #include "cli/TransferProgress.h"
 #include "cli/Usage.h"
 #include "device/ports/PortMap.h"
+#include "document/Backup.h"
+#include "document/BackupOrigin.h"
 #include "document/Document.h"
 #include "document/Transfer.h"
 #include "files/BmpCodec.h"
@@ -34,77 +38,6 @@
 namespace vantrel::cli {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: vantrel-cli info SECTION [--json]\n"
-    "       vantrel-cli pack OUT [--from SECTION] [--start PICTURE] [--shutdown PICTURE]\n"
-    "       vantrel-cli unpack SECTION [--start OUT.bmp|-] [--shutdown OUT.bmp|-]\n"
-    "       vantrel-cli download --port COMn|DEVICE [-q|--quiet] OUT|-\n"
-    "       vantrel-cli upload --port COMn|DEVICE [-q|--quiet] [--no-backup] SECTION\n"
-    "       vantrel-cli ports [set COMn DEVICE | unset COMn]\n"
-    "       vantrel-cli convert PICTURE OUT.bmp [--fit|--fill|--stretch] [--size WxH]\n"
-    "                 [--dither auto|floyd-steinberg|atkinson|ordered|none]\n"
-    "                 [--brightness N] [--contrast N] [--invert]\n"
-    "       vantrel-cli show SECTION\n"
-    "       vantrel-cli thumbnail SECTION OUT.png SIZE\n"
-    "       vantrel-cli --help | --version\n";
-
-constexpr const char* kHelp =
-    "Vantrel's command-line tool: edits the start-up and shut-down logos of the device's logo\n"
-    "section (NVM entry 1/3) exactly as the Vantrel window does.\n"
-    "\n"
-    "Commands:\n"
-    "  info SECTION     load a section file and describe its two logo blocks\n"
-    "                     vantrel-cli info 01-03.sec\n"
-    "                   --json prints one JSON object instead: \"slots\", an array of two\n"
-    "                   objects with \"slot\" (1 start-up, 2 shut-down), \"offset\", \"width\",\n"
-    "                   \"height\", \"reserved\", \"valid\" (true or false) and \"size\" (the\n"
-    "                   block's bytes, null when invalid); and \"section_length\"\n"
-    "  pack OUT         build a section file: load --from (a section file), then load --start\n"
-    "                   and --shutdown (BMP pictures, cut to 96 x 92, four greys), save OUT\n"
-    "                     vantrel-cli pack 01-03.sec --from old.sec --start boot.bmp\n"
-    "  unpack SECTION   save the logos of a section file as BMP files\n"
-    "                     vantrel-cli unpack 01-03.sec --start boot.bmp --shutdown bye.bmp\n"
-    "  download         read the logo section from the device into a section file\n"
-    "                     vantrel-cli download --port COM4 01-03.sec\n"
-    "  upload           write a section file into the device (erases the entry first); a\n"
-    "                   section whose logo blocks fail their header test is refused. First\n"
-    "                   the device's section is kept in the backup folder\n"
-    "                   $XDG_DATA_HOME/vantrel/backups (~/.local/share/vantrel/backups) and\n"
-    "                   its file named; --no-backup skips that. To restore one, upload it.\n"
-    "                   SIGINT, SIGTERM and SIGHUP wait until the write has ended.\n"
-    "                     vantrel-cli upload --port COM4 01-03.sec\n"
-    "  convert          make any picture (PNG, JPEG, GIF, BMP, WebP, TIFF) a four-grey logo\n"
-    "                   BMP that pack and Load BMP take as it is: scaled to fit 96 x 92 (or\n"
-    "                   --fill, --stretch, --size WxH), greys by luminance, dithered\n"
-    "                     vantrel-cli convert photo.jpg boot.bmp --fill\n"
-    "  show SECTION     draw both logos in the terminal (plain text when not a terminal)\n"
-    "                     vantrel-cli show 01-03.sec\n"
-    "  thumbnail        draw both logos as the window shows them into a PNG file SIZE pixels\n"
-    "                   high, for file managers\n"
-    "                     vantrel-cli thumbnail 01-03.sec logos.png 256\n"
-    "\n"
-    "  ports            list this machine's serial ports and the device each of COM1 to COM6\n"
-    "                   stands for; 'ports set COM4 /dev/ttyUSB0' keeps that choice in the port\n"
-    "                   file, 'ports unset COM4' drops it\n"
-    "                     vantrel-cli ports set COM4 /dev/ttyUSB0\n"
-    "\n"
-    "--port takes COM1 to COM6 or a device path (--port /dev/ttyUSB0). COMn stands for the\n"
-    "device named by the environment variable GBP_COMn when it is set, else by the line COMn=...\n"
-    "of the port file $XDG_CONFIG_HOME/gbp/ports.conf (~/.config/gbp/ports.conf), else\n"
-    "/dev/ttyS0 to /dev/ttyS5. When a port fails, a second line says which device and why.\n"
-    "\n"
-    "An output file named - is standard output: download's section, or one of unpack's\n"
-    "pictures. While download and upload run, standard error shows each step (the reads,\n"
-    "the erase, the write and its check), on a terminal with a running count of bytes and a\n"
-    "percentage, otherwise one line a step; then the bytes moved. -q or --quiet silences that.\n"
-    "\n"
-    "After \"--\" every argument is a file name, so that one may start with '-'.\n"
-    "\n"
-    "Messages go to standard error, one line each, as the window would show them.\n"
-    "Exit status: 0 done; 1 done, but a logo block failed its header test (\"Invalid format !\");\n"
-    "2 an error stopped the command (no output file was created or changed); 64 wrong usage;\n"
-    "129, 130, 143 an upload was stopped by SIGHUP, SIGINT, SIGTERM once its write ended.\n";
 
 struct CommandLine {
     std::string command;
@@ -267,10 +200,32 @@ private:
     bool m_invalidBlock = false;
 };
 
+// "Load section" of a file, or of standard input for "-": the same bytes, the same limit.
+Result<Decoded> LoadSectionOrInput(Document& document, const std::string& path) {
+    if (path != kStandardOutput) {
+        return document.loadSection(path);
+    }
+    std::vector<std::uint8_t> bytes;
+    char block[4096];
+    while (std::cin.read(block, sizeof block) || std::cin.gcount() > 0) {
+        bytes.insert(bytes.end(), block, block + std::cin.gcount());
+        if (bytes.size() > kSectionBufferSize) {
+            return Error(ErrorKind::Io, "I/O error 27",
+                         "Standard input holds more than " + std::to_string(kSectionBufferSize) +
+                             " bytes; a section file holds at most " +
+                             std::to_string(kSectionBufferSize) + " bytes.");
+        }
+    }
+    if (std::cin.bad()) {
+        return Error("Cannot read standard input", ErrorKind::Io);
+    }
+    return document.takeSection(bytes);
+}
+
 int Info(const CommandLine& line, std::ostream& out, std::ostream& err) {
     Session session(err);
     Document& document = session.document();
-    if (!session.check(document.loadSection(line.operands[0]))) {
+    if (!session.check(LoadSectionOrInput(document, line.operands[0]))) {
         return kExitFailed;
     }
     if (line.flags.contains("--json")) {
@@ -292,6 +247,26 @@ int Info(const CommandLine& line, std::ostream& out, std::ostream& err) {
     return session.exitStatus();
 }
 
+// A picture that pack refuses but convert takes (a photo, a PNG) is pointed to convert.
+Result<PutResult> PointToConvert(Result<PutResult> loaded, const std::string& path) {
+    static constexpr std::string_view kConvertible[] = {".png",  ".jpg", ".jpeg", ".gif",
+                                                        ".webp", ".tif", ".tiff"};
+    if (loaded || !loaded.error().details().empty()) {
+        return loaded;
+    }
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const std::string_view ending : kConvertible) {
+        if (lower.ends_with(ending)) {
+            return loaded.error().withDetails(
+                "pack takes BMP pictures; make one with: vantrel-cli convert " + path +
+                " LOGO.bmp");
+        }
+    }
+    return loaded;
+}
+
 int Pack(const CommandLine& line, std::ostream& err) {
     Session session(err);
     Document& document = session.document();
@@ -299,13 +274,13 @@ int Pack(const CommandLine& line, std::ostream& err) {
         from && !session.check(document.loadSection(*from))) {
         return kExitFailed;
     }
-    if (const auto start = Option(line, "--start");
-        start && !session.check(document.loadBmp(kStartupSlot, *start))) {
-        return kExitFailed;
-    }
-    if (const auto shutdown = Option(line, "--shutdown");
-        shutdown && !session.check(document.loadBmp(kShutdownSlot, *shutdown))) {
-        return kExitFailed;
+    const std::pair<LogoSlot, const char*> pictures[] = {{kStartupSlot, "--start"},
+                                                         {kShutdownSlot, "--shutdown"}};
+    for (const auto& [slot, option] : pictures) {
+        const auto path = Option(line, option);
+        if (path && !session.check(PointToConvert(document.loadBmp(slot, *path), *path))) {
+            return kExitFailed;
+        }
     }
     if (!session.check(document.saveSection(line.operands[0]))) {
         return kExitFailed;
@@ -324,6 +299,9 @@ void WriteToStandardOutput(std::ostream& out, std::span<const std::uint8_t> byte
 }
 
 int Unpack(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    if (!Option(line, "--start") && !Option(line, "--shutdown")) {
+        throw UsageError("unpack needs --start or --shutdown, or both");
+    }
     if (Option(line, "--start") == kStandardOutput &&
         Option(line, "--shutdown") == kStandardOutput) {
         throw UsageError("only one of --start and --shutdown can be standard output (-)");
@@ -443,6 +421,30 @@ int Upload(const CommandLine& line, std::ostream& err, bool errIsTerminal) {
     return session.exitStatus();
 }
 
+// The backups in the backup folder, one line each.
+int Backups(std::ostream& out, std::ostream& err) {
+    const std::string folder = BackupFolder();
+    const std::vector<BackupEntry> backups = ListBackups(folder);
+    if (backups.empty()) {
+        Messages(err).report("no backups in " + folder);
+        return kExitOk;
+    }
+    for (const BackupEntry& backup : backups) {
+        out << backup.time << "  ";
+        if (backup.origin) {
+            out << backup.origin->port;
+            if (!backup.origin->device.empty() && backup.origin->device != backup.origin->port) {
+                out << ' ' << backup.origin->device;
+            }
+        } else {
+            out << "port unknown";
+        }
+        out << "  start-up " << backup.startupLogo << "  shut-down " << backup.shutdownLogo << "  "
+            << backup.path << '\n';
+    }
+    return kExitOk;
+}
+
 // A result that never reached standard output (a full disk, a closed pipe) fails the command.
 int WithOutputChecked(int status, std::ostream& out, std::ostream& err) {
     if (out.flush()) {
@@ -461,15 +463,40 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
 int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err,
                    bool errIsTerminal) {
     if (args.empty()) {
-        err << kUsage;
+        err << Usage();
         return kExitUsage;
     }
-    if (args[0] == "--help" || args[0] == "-h") {
-        out << kUsage << '\n' << kHelp;
+    if (args[0] == "--help" || args[0] == "-h" || (args[0] == "help" && args.size() == 1)) {
+        out << Help();
         return WithOutputChecked(kExitOk, out, err);
+    }
+    // COMMAND --help, wherever the option stands before "--".
+    if (const std::optional<std::string> help = CommandHelp(args[0])) {
+        for (const std::string& arg : args.subspan(1)) {
+            if (arg == "--") {
+                break;
+            }
+            if (arg == "--help" || arg == "-h") {
+                out << *help;
+                return WithOutputChecked(kExitOk, out, err);
+            }
+        }
     }
     if (args[0] == "--version") {
         out << "vantrel-cli " << kVersion << '\n';
+        return WithOutputChecked(kExitOk, out, err);
+    }
+    if (args[0] == "help") {
+        const std::optional<std::string> help = CommandHelp(args[1]);
+        if (!help || args.size() > 2) {
+            err << "vantrel-cli: help takes one command: "
+                << OneLine(help ? "'" + args[2] + "' is one too many"
+                                : "unknown command '" + args[1] + "'")
+                << '\n'
+                << Usage();
+            return kExitUsage;
+        }
+        out << *help;
         return WithOutputChecked(kExitOk, out, err);
     }
     if (args[0] == "convert") {
@@ -478,7 +505,7 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
                "missing\n";
         return kExitUsage;
 #else
-        return RunConvertCommand(args.subspan(1), err);
+        return WithOutputChecked(RunConvertCommand(args.subspan(1), out, err), out, err);
 #endif
     }
     if (args[0] == "show") {
@@ -490,6 +517,13 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
     }
     if (args[0] == "ports") {
         return RunPortsCommand(args.subspan(1), out, err);
+    }
+    if (args[0] == "backups") {
+        if (args.size() > 1) {
+            err << "vantrel-cli: backups takes no arguments\n" << Usage();
+            return kExitUsage;
+        }
+        return WithOutputChecked(Backups(out, err), out, err);
     }
     try {
         const CommandLine line = Parse(args);
@@ -510,7 +544,7 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
         if (!IsUsageError(error)) {
             throw;
         }
-        err << "vantrel-cli: " << error.what() << '\n' << kUsage;
+        err << "vantrel-cli: " << OneLine(error.what()) << '\n' << Usage();
         return kExitUsage;
     }
 }

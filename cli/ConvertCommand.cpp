@@ -1,6 +1,7 @@
 // vantrel-cli convert: the command line's words to ConvertOptions, then read, convert, write.
 #include "cli/ConvertCommand.h"
 
+#include "cli/Messages.h"
 #include "cli/Usage.h"
 
 #include <charconv>
@@ -11,6 +12,7 @@
 #include "base/Error.h"
 #include "base/FileIo.h"
 #include "convert/ConvertToLogo.h"
+#include "convert/PngEncoder.h"
 #include "convert/ReadPicture.h"
 #include "files/BmpCodec.h"
 #include "logo/LogoBlock.h"
@@ -23,11 +25,35 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 2;
 constexpr int kExitUsage = 64;
 
+enum class OutputFormat { Bmp, Png };
+
 struct ConvertLine {
     std::string picture;
     std::string output;
+    OutputFormat format = OutputFormat::Bmp;
     convert::ConvertOptions options;
 };
+
+// Where the logo goes: "-" for standard output (a BMP), else a name ending in .bmp or .png in any
+// letter case, which says the format. Any other name is a usage error: "/dev/stdout" or a
+// name without its format would only fail later, less clearly.
+OutputFormat OutputFormatOf(const std::string& output) {
+    if (output == "-") {
+        return OutputFormat::Bmp;
+    }
+    std::string lower = output;
+    for (char& c : lower) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    if (lower.size() > 4 && lower.ends_with(".bmp")) {
+        return OutputFormat::Bmp;
+    }
+    if (lower.size() > 4 && lower.ends_with(".png")) {
+        return OutputFormat::Png;
+    }
+    throw UsageError("output '" + output +
+                     "' names no format: end it in .bmp or .png, or use - for standard output");
+}
 
 // A whole decimal number within [low, high], else nothing.
 std::optional<int> ParseInt(std::string_view text, int low, int high) {
@@ -131,6 +157,7 @@ ConvertLine Parse(std::span<const std::string> args) {
     }
     line.picture = operands[0];
     line.output = operands[1];
+    line.format = OutputFormatOf(line.output);
     // A size alone is the exact size wanted; with a fit mode it is that mode's box.
     line.options.fit = fit.value_or(sized ? convert::FitMode::Stretch : convert::FitMode::Fit);
     return line;
@@ -138,7 +165,7 @@ ConvertLine Parse(std::span<const std::string> args) {
 
 }  // namespace
 
-int RunConvertCommand(std::span<const std::string> args, std::ostream& err) {
+int RunConvertCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     ConvertLine line;
     try {
         line = Parse(args);
@@ -146,22 +173,36 @@ int RunConvertCommand(std::span<const std::string> args, std::ostream& err) {
         if (!IsUsageError(error)) {
             throw;
         }
-        err << "vantrel-cli: " << error.what() << '\n' << kConvertUsage;
+        err << "vantrel-cli: " << OneLine(error.what()) << '\n' << kConvertUsage;
         return kExitUsage;
     }
     try {
         const convert::RgbaImage picture =
             convert::ReadPictureFile(convert::LinkedPictureDecoders, line.picture);
-        const std::vector<std::uint8_t> bmp =
-            EncodeBmp(PictureFromLogo(convert::ConvertToLogo(picture, line.options)));
-        if (const Result<void> written = ReplaceFileContents(line.output, bmp); !written) {
-            throw Error("Cannot write " + line.output + ": " + written.error().what());
+        const Picture logo = PictureFromLogo(convert::ConvertToLogo(picture, line.options));
+        const std::vector<std::uint8_t> bytes =
+            line.format == OutputFormat::Png ? convert::EncodePng(logo) : EncodeBmp(logo);
+        if (line.output == "-") {
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+            if (!out.flush()) {
+                throw Error("Cannot write to standard output");
+            }
+        } else if (const Result<void> written = ReplaceFileContents(line.output, bytes); !written) {
+            const std::error_code error = written.error().cause();
+            throw Error(ErrorKind::Io,
+                        "Cannot write " + line.output + ": " + written.error().what(),
+                        error.message(), error);
         }
     } catch (const Error& error) {
-        err << "vantrel-cli: " << error.what() << '\n';
+        Messages messages(err);
+        messages.report(error.what());
+        if (!error.details().empty()) {
+            messages.report(error.details());
+        }
         return kExitFailed;
     } catch (const std::bad_alloc&) {
-        err << "vantrel-cli: Not enough memory to convert " << line.picture << '\n';
+        Messages(err).report("Not enough memory to convert " + line.picture);
         return kExitFailed;
     }
     return kExitOk;

@@ -5,9 +5,32 @@
 
 namespace vantrel::cli {
 
+std::string OneLine(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string line;
+    line.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else if (c == '\t') {
+            line += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            line += "\\x";
+            line += kHex[byte >> 4];
+            line += kHex[byte & 0xF];
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
 void Messages::report(const std::string& text) {
     TransferProgress::EndLineOfActive();
-    m_errors << "vantrel-cli: " << text << '\n' << std::flush;
+    m_errors << "vantrel-cli: " << OneLine(text) << '\n' << std::flush;
 }
 
 void Messages::failed(const Error& error) {

@@ -4,16 +4,21 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "base/Error.h"
 
 namespace vantrel::cli {
 
+// `text` on one line: line breaks, tabs and other control characters shown as \n, \t, \xHH,
+// so that a name as the user gave it cannot split a message or forge a line of its own.
+std::string OneLine(std::string_view text);
+
 class Messages {
 public:
     explicit Messages(std::ostream& errors) : m_errors(errors) {}
 
-    // Writes one message line: "vantrel-cli: TEXT".
+    // Writes one message line: "vantrel-cli: TEXT", TEXT kept on that line (OneLine).
     void report(const std::string& text);
 
     // A failure worded as the window's error box words it (with its full stop), then its

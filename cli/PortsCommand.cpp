@@ -1,8 +1,10 @@
 // The ports command: a listing from sysfs and the port mapping, and edits of the port file.
 #include "cli/PortsCommand.h"
 
+#include <filesystem>
 #include <vector>
 
+#include "cli/Messages.h"
 #include "device/ports/PortFile.h"
 #include "device/ports/PortMap.h"
 
@@ -57,7 +59,7 @@ int List(std::ostream& out, std::ostream& err, const PortsPlaces& places) {
     const std::vector<gbp::ports::Mapping> mappings =
         gbp::ports::MapPorts(PortFile(places), &warnings);
     for (const std::string& warning : warnings) {
-        err << "vantrel-cli: " << warning << '\n';
+        err << "vantrel-cli: " << OneLine(warning) << '\n';
     }
     out << "COM ports:\n";
     for (const gbp::ports::Mapping& mapping : mappings) {
@@ -76,7 +78,7 @@ int List(std::ostream& out, std::ostream& err, const PortsPlaces& places) {
 int RunPortsCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err,
                     const PortsPlaces& places) {
     const auto usage = [&](const std::string& message) {
-        err << "vantrel-cli: " << message << '\n' << kPortsUsage;
+        err << "vantrel-cli: " << OneLine(message) << '\n' << kPortsUsage;
         return kUsage;
     };
     if (args.empty()) {
@@ -94,6 +96,14 @@ int RunPortsCommand(std::span<const std::string> args, std::ostream& out, std::o
     try {
         const std::filesystem::path file = PortFile(places);
         if (set) {
+            // A device plugged in later is a fair choice: it is kept, with a word of warning.
+            std::error_code unknown;
+            const std::filesystem::path device = std::filesystem::path(args[2]).relative_path();
+            if (!std::filesystem::exists(places.roots.dev / device, unknown) && !unknown) {
+                err << "vantrel-cli: warning: " << OneLine(args[2])
+                    << " does not exist now; it is kept for " << gbp::ports::PortName(*port)
+                    << " all the same\n";
+            }
             const std::string stored = gbp::ports::SetPort(*port, args[2], file, places.roots.dev);
             out << gbp::ports::PortName(*port) << " is " << stored << " (in " << file.string()
                 << ")\n";
@@ -103,7 +113,7 @@ int RunPortsCommand(std::span<const std::string> args, std::ostream& out, std::o
             out << gbp::ports::PortName(*port) << " was not set in " << file.string() << '\n';
         }
     } catch (const vantrel::Error& error) {
-        err << "vantrel-cli: " << error.what() << '\n';
+        err << "vantrel-cli: " << OneLine(error.what()) << '\n';
         return kFailed;
     }
     return kOk;

@@ -119,8 +119,10 @@ std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> 
                        std::time_t now) {
     const fs::path base(folder);
     if (folder.empty()) {
-        throw Error("Cannot create file " + std::string(kPrefix) + StampOf(now) +
-                    std::string(kSuffix));
+        throw Error(
+            ErrorKind::Io,
+            "Cannot create file " + std::string(kPrefix) + StampOf(now) + std::string(kSuffix),
+            "There is no data folder to keep it in.");
     }
     if (const auto newest = NewestBackup(base); newest && HoldsExactly(*newest, entry)) {
         return newest->string();
@@ -132,7 +134,8 @@ std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> 
     };
     fs::path path = named(1);
     if (!MakeFolders(base)) {
-        throw Error("Cannot create file " + path.string());
+        throw Error(ErrorKind::Io, "Cannot create file " + path.string(),
+                    "The folder " + base.string() + " cannot be made or is not a folder.");
     }
     // The file is created only under a free name, never over one: backups of several uploads in
     // the same second each take the next number.
@@ -146,11 +149,12 @@ std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> 
             return path.string();
         }
         if (created.error().cause() != SystemError(EEXIST)) {
-            throw Error(ErrorKind::Io, "Cannot create file " + path.string(), {},
-                        created.error().cause());
+            throw Error(ErrorKind::Io, "Cannot create file " + path.string(),
+                        created.error().cause().message(), created.error().cause());
         }
     }
-    throw Error("Cannot create file " + path.string());
+    throw Error(ErrorKind::Io, "Cannot create file " + path.string(),
+                "Too many backups of the same second.");
 }
 
 }  // namespace vantrel

@@ -36,6 +36,23 @@ void Document::encode(LogoSlot slot, const Logo& logo) {
     EncodeBlock(section, slot, logo);
     // A block just written at its own offset always passes the header test.
     (void)decode(slot);
+    const BlockHeader header = ReadBlockHeader(section, slot);
+    m_written[SlotIndex(slot)] = WrittenBlock{header.offset, header.size()};
+    m_changed = true;
+}
+
+std::optional<LogoSlot> Document::cutShortSlot() const {
+    for (LogoSlot slot : kBothSlots) {
+        const BlockHeader header = ReadBlockHeader(section, slot);
+        const std::uint32_t end = header.offset + header.size();
+        const bool hasPixels = header.size() > kBlockHeaderSize;
+        const bool written =
+            m_written[SlotIndex(slot)] == WrittenBlock{header.offset, header.size()};
+        if (hasPixels && !written && end > m_held) {
+            return slot;
+        }
+    }
+    return std::nullopt;
 }
 
 PutResult Document::putLogo(LogoSlot slot, const Logo& logo) {
@@ -64,7 +81,10 @@ Decoded Document::takeSection(std::span<const std::uint8_t> bytes) {
     // The slots keep their sizes until a block replaces them: a block that fails the test
     // leaves the slot's BlockSize, and so SectionLength, as the slot showed it.
     ResetSection(section);
-    std::copy_n(bytes.begin(), std::min(bytes.size(), section.size()), section.begin());
+    m_held = std::min(bytes.size(), section.size());
+    std::copy_n(bytes.begin(), m_held, section.begin());
+    m_written = {};
+    m_changed = false;
     return decodeBoth();
 }
 
@@ -80,7 +100,15 @@ Result<Decoded> Document::loadSection(const std::string& path) {
     return takeSection(bytes);
 }
 
-Result<void> Document::saveSection(const std::string& path) const {
+Result<void> Document::saveSection(const std::string& path) {
+    Result<void> saved = writeSectionCopy(path);
+    if (saved) {
+        m_changed = false;
+    }
+    return saved;
+}
+
+Result<void> Document::writeSectionCopy(const std::string& path) const {
     // SectionLength stays far below the buffer's size; the bound only keeps a broken count
     // from reading past it.
     const std::size_t length = std::min<std::size_t>(sectionLength(), section.size());

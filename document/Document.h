@@ -51,6 +51,20 @@ public:
     // The bytes a save or an upload sends: SectionLength of the section and the slots.
     std::uint32_t sectionLength() const { return SectionLength(section, slots); }
 
+    // How many leading bytes of the section the last file or device entry taken gave; the
+    // bytes past them are zeros no one stored. The whole buffer before any was taken.
+    std::size_t heldBytes() const { return m_held; }
+    // The first slot whose logo has pixel data reaching past heldBytes() in a block that no put
+    // has written since: a section cut short, whose missing rows would go out as zeros. A logo
+    // of no pixels (an empty file's two 0 × 0 logos) reaches past nothing.
+    std::optional<LogoSlot> cutShortSlot() const;
+
+    // Whether a logo was put into a slot since the section was last taken from a file or the
+    // device, saved or written to the device: work that is nowhere but here.
+    bool changed() const { return m_changed; }
+    // Records that the section as it stands has been kept (an Upload wrote it).
+    void markKept() { m_changed = false; }
+
     // Reads the slot's block. A valid block becomes the slot's logo and sets its width, height and
     // BlockSize; an invalid one changes nothing.
     [[nodiscard]] bool decode(LogoSlot slot);
@@ -75,8 +89,11 @@ public:
     // `bytes` (what fits), both slots decoded.
     [[nodiscard]] Decoded takeSection(std::span<const std::uint8_t> bytes);
     // "Save section": sectionLength() bytes of the section. A failed save leaves an existing
-    // file as it was.
-    [[nodiscard]] Result<void> saveSection(const std::string& path) const;
+    // file as it was; a successful one clears changed().
+    [[nodiscard]] Result<void> saveSection(const std::string& path);
+    // The same bytes written to `path` without counting as kept, for a copy the user did not
+    // ask for (the recovery file).
+    [[nodiscard]] Result<void> writeSectionCopy(const std::string& path) const;
 
     // "Load BMP" of a picture file into a slot; a failed load changes nothing.
     [[nodiscard]] Result<PutResult> loadBmp(LogoSlot slot, const std::string& path);
@@ -88,7 +105,17 @@ public:
     [[nodiscard]] Result<void> saveBmp(LogoSlot slot, const std::string& path) const;
 
 private:
+    // Where a put last wrote a slot's block: its offset and BlockSize.
+    struct WrittenBlock {
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+        bool operator==(const WrittenBlock&) const = default;
+    };
+
     std::array<std::optional<Logo>, 2> m_shown;
+    std::size_t m_held = kSectionBufferSize;
+    std::array<std::optional<WrittenBlock>, 2> m_written;
+    bool m_changed = false;
 };
 
 // The top-left 96 × 92 of a bitmap as the logo "Load BMP" packs: each colour by ColorToGreyCode.

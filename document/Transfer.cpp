@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "document/Backup.h"
+#include "document/BackupOrigin.h"
 #include "gbp/gbp.h"
 #include "logo/LogoBlock.h"
 
@@ -78,7 +80,7 @@ bool HoldsTwoValidBlocks(const SectionBuffer& section) {
 
 // Reads the whole entry, byte for byte, and keeps it in the backup folder. The path of the
 // backup, or empty for an empty entry; or the failure with the box's text.
-Result<std::string> BackUpEntry(const Reporter& report) {
+Result<std::string> BackUpEntry(const Reporter& report, const DevicePort& port) {
     std::uint32_t length = 0;
     if (::GetNVMFileLength(kLogoSectionNumber, kLogoEntryNumber, &length) != 0) {
         return report.failDevice("Unable to read NVM entry");
@@ -92,11 +94,15 @@ Result<std::string> BackUpEntry(const Reporter& report) {
                       static_cast<std::uint32_t>(entry.size())) != 0) {
         return report.failDevice("Unable to read NVM entry");
     }
+    std::string path;
     try {
-        return KeepBackup(BackupFolder(), entry, std::time(nullptr));
+        path = KeepBackup(BackupFolder(), entry, std::time(nullptr));
     } catch (const Error& error) {
         return report.fail(error);
     }
+    // The backup is what matters: a note of its origin that cannot be written stops nothing.
+    (void)RecordBackupOrigin(path, OriginOf(port));
+    return path;
 }
 
 }  // namespace
@@ -152,6 +158,17 @@ UploadResult Upload(Document& document, const DevicePort& port, const UploadOpti
         result.failure = report.fail(Error("Invalid logo section", ErrorKind::InvalidSection));
         return result;
     }
+    // A section file cut short would go out with zeros in place of the rows it never held.
+    if (const std::optional<LogoSlot> cut = document.cutShortSlot()) {
+        const BlockHeader header = ReadBlockHeader(document.section, *cut);
+        result.failure = report.fail(Error(
+            ErrorKind::InvalidSection, "Invalid logo section",
+            "The section ends at byte " + std::to_string(document.heldBytes()) + ", but logo " +
+                std::to_string(SlotNumber(*cut)) + " (" + std::to_string(header.width) + " × " +
+                std::to_string(header.height) + ") needs bytes " + std::to_string(header.offset) +
+                " to " + std::to_string(header.offset + header.size()) + "."));
+        return result;
+    }
     // Before any section has been decoded both block sizes are 0: erasing the entry and
     // writing nothing would only destroy the device's logos.
     if (document.sectionLength() == 0) {
@@ -166,7 +183,7 @@ UploadResult Upload(Document& document, const DevicePort& port, const UploadOpti
     GbpMode mode;
     if (options.backup) {
         report.step(TransferStep::Reading);
-        Result<std::string> backup = BackUpEntry(report);
+        Result<std::string> backup = BackUpEntry(report, port);
         if (!backup) {
             result.failure = backup.error();
             report.step(TransferStep::Closing);
@@ -193,6 +210,9 @@ UploadResult Upload(Document& document, const DevicePort& port, const UploadOpti
         result.written = ::WriteNVMFile(kLogoSectionNumber, kLogoEntryNumber,
                                         document.section.data(), length) == 0;
         result.bytesWritten = result.written ? length : 0;
+        if (result.written) {
+            document.markKept();
+        }
         failure = result.written ? nullptr : "Unable to write NVM entry";
     });
     if (options.afterWrite) {

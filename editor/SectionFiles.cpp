@@ -7,7 +7,7 @@ void LoadSection(EditorState& state, const std::string& path) {
     ShowDecoded(state, state.document.loadSection(path).take());
 }
 
-void SaveSection(const EditorState& state, const std::string& path) {
+void SaveSection(EditorState& state, const std::string& path) {
     state.document.saveSection(path).take();
 }
 

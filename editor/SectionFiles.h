@@ -14,6 +14,6 @@ void LoadSection(EditorState& state, const std::string& path);
 
 // "Save section" to `path`: writes SectionLength bytes of the SectionBuffer. Throws Error with
 // the I/O message on failure; a failed save leaves an existing file intact.
-void SaveSection(const EditorState& state, const std::string& path);
+void SaveSection(EditorState& state, const std::string& path);
 
 }  // namespace vantrel

@@ -8,7 +8,12 @@ namespace vantrel {
 bool RunHandler(UserInterface& ui, const std::function<void()>& handler) {
     const Result<void> result = Attempt(handler);
     if (!result) {
-        ui.errorBox(ErrorBoxText(result.error().what()));
+        const Error& error = result.error();
+        if (error.details().empty()) {
+            ui.errorBox(ErrorBoxText(error.what()));
+        } else {
+            ui.errorBox(ErrorBoxText(error.what()), error.details());
+        }
     }
     return result.ok();
 }

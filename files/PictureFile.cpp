@@ -199,20 +199,22 @@ Picture LoadPictureFile(const std::string& path) {
         if (cause == FileError::ShortRead) {
             throw Error(ErrorKind::Io, kStreamReadErrorMessage, {}, cause);
         }
-        throw Error(ErrorKind::Io, "Cannot open file " + path, {}, cause);
+        throw Error(ErrorKind::Io, "Cannot open file " + path, cause.message(), cause);
     }
     return DecodePictureFile(*kind, *bytes);
 }
 
 void SaveBmpFile(const std::string& path, const Picture& picture) {
     if (const Result<void> written = ReplaceFileContents(path, EncodeBmp(picture)); !written) {
-        throw Error(ErrorKind::Io, "Cannot create file " + path, {}, written.error().cause());
+        throw Error(ErrorKind::Io, "Cannot create file " + path, written.error().cause().message(),
+                    written.error().cause());
     }
 }
 
 void PrepareBmpFile(const std::string& path, const Picture& picture, PendingReplacement& pending) {
     if (const Result<void> prepared = pending.prepare(path, EncodeBmp(picture)); !prepared) {
-        throw Error(ErrorKind::Io, "Cannot create file " + path, {}, prepared.error().cause());
+        throw Error(ErrorKind::Io, "Cannot create file " + path, prepared.error().cause().message(),
+                    prepared.error().cause());
     }
 }
 

@@ -97,8 +97,10 @@ TEST_F(WindowWithDevice, UploadKeepsTheDeviceSectionThenWritesTheWindowOne) {
                                         "Erasing NVM entry ...", "Writing NVM entry ...",
                                         "Closing GBP mode ...", "Vantrel 1.1"}));
     const QDir backups(folder.filePath(QStringLiteral("data/vantrel/backups")));
-    const QStringList files = backups.entryList(QDir::Files);
+    const QStringList files = backups.entryList({QStringLiteral("*.sec")}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
+    // Beside it, the port and device it came from.
+    EXPECT_TRUE(backups.exists(files[0] + QStringLiteral(".origin")));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^01-03-\\d{8}-\\d{6}\\.sec$"))
                     .match(files[0])
                     .hasMatch())

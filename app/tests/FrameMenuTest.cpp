@@ -25,6 +25,7 @@
 #include "app/LogoEditorDialog.h"
 #include "app/Unit1.h"
 #include "app/WindowControls.h"
+#include "app/tests/AllocationLimit.h"
 #include "app/tests/ScriptedWindowUi.h"
 #include "app/tests/WindowTestSupport.h"
 #include "editor/PictureFiles.h"
@@ -327,6 +328,82 @@ TEST(ImportDialog, OpensWithTheLastAcceptedOptionsAndFolder) {
     EXPECT_TRUE(options.invert);
     EXPECT_EQ(Find<QLabel>(second, "sizeCaption")->text(), QStringLiteral("Frame:"));
     EXPECT_EQ(second.browseFolder().toStdString(), (folder.path() / "pictures").string());
+}
+
+// A picture too large for the memory left: the dialog and the paste say so and live on.
+TEST(OutOfMemory, TheImportAndThePasteSayItAndTheWindowLivesOn) {
+    testing::EnsureApplication();
+    testing::TempFolder folder;
+    QImage large(3000, 3000, QImage::Format_RGB32);
+    large.fill(QColor(90, 120, 30));
+    const std::string png = folder / "large.png";
+    ASSERT_TRUE(large.save(QString::fromStdString(png)));
+    constexpr std::size_t kLargestBlock = std::size_t{16} << 20;
+
+    app::ImportPictureDialog dialog(QStringLiteral("Import"), {});
+    {
+        // The dialog reads a large picture reduced, whose largest block is its 384-pixel copy.
+        testing::AllocationLimit limit(std::size_t{256} << 10);
+        dialog.setFile(QString::fromStdString(png));
+    }
+    EXPECT_EQ(Find<QLabel>(dialog, "statusLabel")->text(), QStringLiteral("Out of memory"));
+    EXPECT_FALSE(
+        Find<QDialogButtonBox>(dialog, "buttons")->button(QDialogButtonBox::Ok)->isEnabled());
+
+    TForm1 form;
+    testing::ScriptedWindowUi ui;
+    testing::Script(form, ui);
+    QGuiApplication::clipboard()->setImage(large);
+    std::unique_ptr<QMenu> menu = form.frameMenu(kStartupSlot);
+    {
+        testing::AllocationLimit limit(kLargestBlock);
+        Action(*menu, "pastePictureAction")->trigger();
+    }
+    EXPECT_EQ(ui.boxes(), testing::ErrorBox("Out of memory."));
+    EXPECT_TRUE(ui.imported.empty());
+    EXPECT_EQ(form.state().image(kStartupSlot).width, 0);
+}
+
+// Load BMP keeps its message for a picture it cannot read, and points to the import that can.
+// After the import dialog's test: this one loads the picture decoders.
+TEST(LoadBmpHint, APictureTheImportReadsIsPointedToTheImport) {
+    testing::EnsureApplication();
+    TForm1 window;
+    testing::ScriptedWindowUi ui;
+    testing::Script(window, ui);
+    testing::TempFolder folder;
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(QColor(10, 200, 90));
+    const std::string png = folder / "photo.png";
+    ASSERT_TRUE(photo.save(QString::fromStdString(png)));
+    const std::string junk = folder.write("junk.png", {1, 2, 3});
+
+    ui.answer(app::FileDialog::openpic, png);
+    ui.answer(app::FileDialog::openpic, junk);
+    window.loadStartupPicture();
+    window.loadShutdownPicture();
+
+    EXPECT_EQ(ui.boxes(), (std::vector<testing::ShownBox>{
+                              {"error", "Vantrel", "Unknown picture file extension (.png)"},
+                              {"error", "Vantrel", "Unknown picture file extension (.png)"}}));
+    ASSERT_EQ(ui.details().size(), 2u);
+    EXPECT_NE(ui.details()[0].find("Import picture"), std::string::npos) << ui.details()[0];
+    EXPECT_EQ(ui.details()[1], "");
+}
+
+// A long message in the status line wraps inside the dialog instead of widening it.
+TEST(ImportDialog, ALongMessageWrapsWithinTheDialog) {
+    testing::EnsureApplication();
+    app::ImportPictureDialog dialog(QStringLiteral("Import"), {});
+    dialog.show();
+    const int width = dialog.width();
+    auto* status = Find<QLabel>(dialog, "statusLabel");
+    for (const QString& name : {QString(200, u'a'), QStringLiteral("word ").repeated(60)}) {
+        dialog.setFile(QStringLiteral("/nonexistent-vantrel/") + name + QStringLiteral(".png"));
+        QApplication::processEvents();
+        EXPECT_LE(dialog.width(), width) << status->text().size();
+        EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    }
 }
 
 TEST(PortMenu, ListsTheMachinesPortsAndKeepsTheChoiceForTheSelectedComName) {

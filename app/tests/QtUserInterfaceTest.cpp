@@ -128,15 +128,18 @@ TEST_F(QtDialogs, FiltersMatchTheirPatterns) {
     }
 }
 
-TEST_F(QtDialogs, SectionDialogsAddTheBackupFolderToQtsPlaces) {
+TEST_F(QtDialogs, SectionDialogsAddTheBackupAndRecoveryFoldersToQtsPlaces) {
     const QString backups = inFolder("data/vantrel/backups");
+    const QString recovery = inFolder("data/vantrel/recovery");
     ASSERT_TRUE(QDir().mkpath(backups));
+    ASSERT_TRUE(QDir().mkpath(recovery));
     ::setenv("XDG_DATA_HOME", inFolder("data").toLocal8Bit().constData(), 1);
     QtUserInterface fresh(&window);
     const QList<QUrl> defaults = fresh.fileDialog(FileDialog::openpic).sidebarUrls();
     for (FileDialog which : {FileDialog::opensec, FileDialog::savesec}) {
         QList<QUrl> expected = defaults;
         expected.append(QUrl::fromLocalFile(backups));
+        expected.append(QUrl::fromLocalFile(recovery));
         EXPECT_EQ(fresh.fileDialog(which).sidebarUrls(), expected);
     }
     ::unsetenv("XDG_DATA_HOME");
@@ -321,6 +324,7 @@ TEST_F(QtDialogs, BoxesShowTitleTextIconAndOneOkButton) {
         const char* title;
         const char* text;
         QMessageBox::Icon icon;
+        const char* details = "";
     };
     const std::vector<Case> cases = {
         {[&] { ui.messageBox("Unable to initialize GBP mode", "Error"); }, "Error",
@@ -329,10 +333,19 @@ TEST_F(QtDialogs, BoxesShowTitleTextIconAndOneOkButton) {
          QMessageBox::Critical},
         // Text that looks like markup is shown as it stands.
         {[&] { ui.errorBox("<b>x</b>."); }, "Vantrel", "<b>x</b>.", QMessageBox::Critical},
+        // The reason goes into the box's "Show details" part; the text stays as it is.
+        {[&] {
+             ui.messageBox("Unable to initialize GBP mode", "Error",
+                           "COM4 (/dev/ttyS3): no such device");
+         },
+         "Error", "Unable to initialize GBP mode", QMessageBox::NoIcon,
+         "COM4 (/dev/ttyS3): no such device"},
+        {[&] { ui.errorBox("File not found.", "/tmp/none.sec"); }, "Vantrel", "File not found.",
+         QMessageBox::Critical, "/tmp/none.sec"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        QString title, text;
+        QString title, text, details;
         QMessageBox::Icon icon = QMessageBox::Question;
         QMessageBox::StandardButtons buttons;
         Qt::TextFormat format = Qt::RichText;
@@ -341,6 +354,7 @@ TEST_F(QtDialogs, BoxesShowTitleTextIconAndOneOkButton) {
             ASSERT_NE(box, nullptr);
             title = box->windowTitle();
             text = box->text();
+            details = box->detailedText();
             icon = box->icon();
             buttons = box->standardButtons();
             format = box->textFormat();
@@ -349,6 +363,7 @@ TEST_F(QtDialogs, BoxesShowTitleTextIconAndOneOkButton) {
         c.show();
         EXPECT_EQ(title.toStdString(), c.title);
         EXPECT_EQ(text.toStdString(), c.text);
+        EXPECT_EQ(details.toStdString(), c.details);
         EXPECT_EQ(icon, c.icon);
         EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         EXPECT_EQ(format, Qt::PlainText);

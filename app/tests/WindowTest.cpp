@@ -25,6 +25,7 @@
 #include "app/tests/ScriptedWindowUi.h"
 #include "app/tests/StartWindowProbes.h"
 #include "app/tests/WindowTestSupport.h"
+#include "editor/PictureFiles.h"
 
 namespace vantrel::testing {
 // Readable failure messages for recorded boxes.
@@ -415,7 +416,44 @@ TEST_F(MainWindow, MissingSectionFileShowsTheErrorBox) {
     ui.answer(FileDialog::opensec, missing.string());
     testing::Find<QPushButton>(*form, "Button14")->click();
     EXPECT_EQ(ui.boxes(), std::vector<ShownBox>({{"error", "Vantrel", "File not found."}}));
+    // Which file, in the box's details.
+    EXPECT_EQ(ui.details(),
+              std::vector<std::string>{missing.string() + ": No such file or directory"});
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Vantrel 1.1"));
+}
+
+// Closing asks nothing, and keeps a section whose logos changed since it was last kept.
+TEST_F(MainWindow, ClosingKeepsChangedWorkInARecoveryFile) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                       ("vantrel-recovery-test-" + std::to_string(::getpid()));
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::filesystem::path recovery = data / "vantrel" / "recovery";
+    auto keptFiles = [&] {
+        std::vector<std::filesystem::path> files;
+        std::error_code missing;
+        for (const auto& entry : std::filesystem::directory_iterator(recovery, missing)) {
+            files.push_back(entry.path());
+        }
+        return files;
+    };
+
+    form->show();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(keptFiles().empty());  // nothing changed: nothing kept
+
+    form = std::make_unique<TForm1>();
+    testing::Script(*form, ui);
+    PutLogo(form->state(), kShutdownSlot, Logo(8, 2, 1));
+    const std::uint32_t length = form->state().document.sectionLength();
+    form->show();
+    EXPECT_TRUE(form->close());
+    const std::vector<std::filesystem::path> files = keptFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(files[0]), length);
+    EXPECT_TRUE(ui.boxes().empty());
+
+    ::unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(data);
 }
 
 // Shows each status text while the operation runs: records the caption at every box.

@@ -131,14 +131,24 @@ TEST_F(CliTest, InfoReportsAnInvalidBlockWithStatus1) {
 TEST_F(CliTest, ErrorsGoToStandardErrorWithStatus2) {
     const Result missing = RunCli({"info", path("missing.sec")});
     EXPECT_EQ(missing.status, kExitFailed);
-    EXPECT_EQ(missing.err, "vantrel-cli: File not found.\n");
+    // The window's message, then why as a second line.
+    EXPECT_EQ(missing.err, "vantrel-cli: File not found.\nvantrel-cli: " + path("missing.sec") +
+                               ": No such file or directory\n");
     EXPECT_EQ(missing.out, "");
 
     Write(path("photo.jpg"), {1, 2, 3});
     const Result jpg = RunCli({"pack", path("out.sec"), "--start", path("photo.jpg")});
     EXPECT_EQ(jpg.status, kExitFailed);
-    EXPECT_EQ(jpg.err, "vantrel-cli: Unknown picture file extension (.jpg)\n");
+    EXPECT_EQ(jpg.err,
+              "vantrel-cli: Unknown picture file extension (.jpg)\n"
+              "vantrel-cli: pack takes BMP pictures; make one with: vantrel-cli convert " +
+                  path("photo.jpg") + " LOGO.bmp\n");
     EXPECT_FALSE(fs::exists(path("out.sec")));  // no output from a failed command
+
+    Write(path("big.sec"), Bytes(65536, 0));
+    const Result big = RunCli({"info", path("big.sec")});
+    EXPECT_EQ(big.err, "vantrel-cli: I/O error 27.\nvantrel-cli: " + path("big.sec") +
+                           " is 65536 bytes long; a section file holds at most 65535 bytes.\n");
 }
 
 TEST_F(CliTest, FailedPackLeavesAnExistingOutputUnchanged) {
@@ -203,7 +213,8 @@ TEST_F(CliTest, UnpackWritesEitherEveryPictureOrNone) {
     const Result r = RunCli(
         {"unpack", path("two.sec"), "--start", path("s.bmp"), "--shutdown", path("none/d.bmp")});
     EXPECT_EQ(r.status, kExitFailed);
-    EXPECT_EQ(r.err, "vantrel-cli: Cannot create file " + path("none/d.bmp") + ".\n");
+    EXPECT_EQ(r.err, "vantrel-cli: Cannot create file " + path("none/d.bmp") +
+                         ".\nvantrel-cli: No such file or directory\n");
     EXPECT_EQ(Read(path("s.bmp")), old);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(m_dir)) {
@@ -305,11 +316,21 @@ TEST_F(CliTest, WrongCommandLinesGiveUsageAndStatus64) {
         {"upload", "--port", "LPT1", "in.sec"},
         {"upload", "--port", "COM4", "--no-backup"},
         {"download", "--port", "COM4", "--no-backup", "out.sec"},
+        {"unpack", "two.sec"},  // nothing to do
+        {"help", "frobnicate"},
+        {"help", "info", "pack"},
+        {"backups", "all"},
+        // A name with a line break stays on its message's line.
+        {"download", "--port", "COM4\nvantrel-cli: forged", "out.sec"},
+        {"frob\nnicate"},
     };
     for (const auto& line : lines) {
         const Result r = RunCli(line);
         EXPECT_EQ(r.status, kExitUsage) << ::testing::PrintToString(line);
-        EXPECT_NE(r.err.find("usage: vantrel-cli"), std::string::npos);
+        const std::size_t usage = r.err.find("usage: vantrel-cli");
+        ASSERT_NE(usage, std::string::npos) << ::testing::PrintToString(line);
+        EXPECT_LE(std::count(r.err.begin(), r.err.begin() + usage, '\n'), 1)
+            << ::testing::PrintToString(line) << r.err;
     }
     EXPECT_FALSE(fs::exists("out.sec"));
 }
@@ -322,6 +343,47 @@ TEST_F(CliTest, HelpAndVersion) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(RunCli({"--version"}).out, "vantrel-cli 1.1\n");
+    EXPECT_EQ(RunCli({"help"}).out, help.out);
+
+    // One command's usage and what it does, asked either way.
+    for (const char* command :
+         {"info", "pack", "unpack", "download", "upload", "convert", "backups", "ports", "help"}) {
+        SCOPED_TRACE(command);
+        const Result asked = RunCli({"help", command});
+        EXPECT_EQ(asked.status, kExitOk);
+        EXPECT_EQ(asked.out.rfind(std::string("usage: vantrel-cli ") + command, 0), 0u)
+            << asked.out;
+        EXPECT_NE(asked.out.find(std::string("\n  ") + command), std::string::npos) << asked.out;
+        for (const char* option : {"--help", "-h"}) {
+            const Result optional = RunCli({command, path("x.sec"), option});
+            EXPECT_EQ(optional.status, kExitOk) << option;
+            EXPECT_EQ(optional.out, asked.out) << option;
+        }
+    }
+    // After "--" it is a file name.
+    EXPECT_EQ(RunCli({"info", "--", "--help"}).status, kExitFailed);
+}
+
+// "-" as info's section is standard input, read as a file would be.
+TEST_F(CliTest, InfoReadsStandardInput) {
+    Write(path("two.sec"), TwoLogoSection());
+    const Result file = RunCli({"info", path("two.sec")});
+    for (const std::string& input : {path("two.sec"), std::string("/dev/null")}) {
+        SCOPED_TRACE(input);
+        const std::string command = std::string("'") + VANTREL_CLI_PROGRAM + "' info - < '" +
+                                    input + "' > '" + path("out.txt") + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), kExitOk);
+        const Bytes out = Read(path("out.txt"));
+        if (input == "/dev/null") {
+            // An empty section: two empty logos.
+            EXPECT_NE(std::string(out.begin(), out.end()).find("section length 6"),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(std::string(out.begin(), out.end()), file.out);
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "PictureEncoders.h"
 #include "cli/ConvertCommand.h"
+#include "convert/PictureDecoders.h"
+#include "convert/ReadPicture.h"
 #include "files/PictureFile.h"
 #include "logo/LogoSection.h"
 #include "tests/support/TempFolder.h"
@@ -20,12 +22,14 @@ using vantrel::testing::TempFolder;
 struct Result {
     int status;
     std::string err;
+    std::string out;
 };
 
 Result Convert(std::vector<std::string> args) {
+    std::ostringstream out;
     std::ostringstream err;
-    const int status = RunConvertCommand(args, err);
-    return {status, err.str()};
+    const int status = RunConvertCommand(args, out, err);
+    return {status, err.str(), out.str()};
 }
 
 // 160 × 100, a diagonal gradient in colour with a transparent corner.
@@ -86,6 +90,41 @@ TEST(ConvertCommand, RefusesDamagedPicturesOfEveryFormatWithoutWritingAnything) 
     }
 }
 
+// The output's name says its format; "-" is standard output, which a name such as /dev/stdout
+// is not.
+TEST(ConvertCommand, WritesTheFormatItsOutputNameAsksFor) {
+    const TempFolder folder;
+    const std::string input = folder.write("photo.png", convert::testing::EncodePng(Gradient()));
+    ASSERT_EQ(Convert({input, folder / "logo.bmp"}).status, 0);
+    const vantrel::testing::Bytes bmp = vantrel::testing::ReadBytes(folder / "logo.bmp");
+
+    const Result png = Convert({input, folder / "logo.PNG"});
+    ASSERT_EQ(png.status, 0) << png.err;
+    const convert::RgbaImage read = convert::ReadPicture(
+        convert::LinkedPictureDecoders, vantrel::testing::ReadBytes(folder / "logo.PNG"));
+    const Picture logo = LoadPictureFile(folder / "logo.bmp");
+    ASSERT_EQ(read.width, logo.width());
+    ASSERT_EQ(read.height, logo.height());
+    for (std::size_t i = 0; i < logo.pixels().size(); ++i) {
+        const Color c = logo.pixels()[i];
+        ASSERT_EQ(read.rgba[4 * i], static_cast<std::uint8_t>(c)) << i;
+        ASSERT_EQ(read.rgba[4 * i + 2], static_cast<std::uint8_t>(c >> 16)) << i;
+    }
+
+    const Result out = Convert({input, "-"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.out, std::string(bmp.begin(), bmp.end()));
+
+    for (const std::string name : {"/dev/stdout", "logo.jpg", "logo"}) {
+        const Result refused = Convert({input, name});
+        EXPECT_EQ(refused.status, 64) << name;
+        EXPECT_EQ(refused.err, "vantrel-cli: output '" + name +
+                                   "' names no format: end it in .bmp or .png, or use - for "
+                                   "standard output\n" +
+                                   kConvertUsage);
+    }
+}
+
 TEST(ConvertCommand, AFailureLeavesTheOutputAsItWas) {
     const TempFolder folder;
     const std::string notPicture = folder.write("notes.png", {'h', 'e', 'l', 'l', 'o'});
@@ -101,7 +140,8 @@ TEST(ConvertCommand, AFailureLeavesTheOutputAsItWas) {
         {folder / "missing.png", existing,
          "vantrel-cli: Cannot read " + folder / "missing.png" + ": File not found\n"},
         {good, folder / "no-such-folder/out.bmp",
-         "vantrel-cli: Cannot write " + folder / "no-such-folder/out.bmp" + ": Invalid filename\n"},
+         "vantrel-cli: Cannot write " + folder / "no-such-folder/out.bmp" +
+             ": Invalid filename\nvantrel-cli: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         const Result result = Convert({c.input, c.output});

@@ -122,6 +122,29 @@ TEST_F(PortsCommandTest, ListsTheMachinesPortsWithTheirDetails) {
         << set.out;
 }
 
+// A device that is not there now may be plugged in later: kept, with a warning.
+TEST_F(PortsCommandTest, SettingADeviceThatIsNotThereWarnsAndKeepsIt) {
+    const Result set = RunCli({"ports", "set", "COM2", "/nonexistent-vantrel/ttyUSB9"});
+    EXPECT_EQ(set.status, 0);
+    EXPECT_EQ(set.err,
+              "vantrel-cli: warning: /nonexistent-vantrel/ttyUSB9 does not exist now; it is kept "
+              "for COM2 all the same\n");
+    const std::string line = "COM2=/nonexistent-vantrel/ttyUSB9\n";
+    EXPECT_EQ(testing::ReadBytes(portFile()), testing::Bytes(line.begin(), line.end()));
+}
+
+// The device's name goes into the message as it is, on the message's own line.
+TEST_F(PortsCommandTest, ALineBreakInADeviceNameDoesNotSplitTheMessage) {
+    testing::TempFolder folder;
+    ::setenv("GBP_COM3", "/nonexistent-vantrel/tty\nS7", 1);
+    const Result result = RunCli({"download", "-q", "--port", "COM3", folder / "out.sec"});
+    ::unsetenv("GBP_COM3");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "vantrel-cli: Unable to initialize GBP mode\n"
+              "vantrel-cli: COM3 is /nonexistent-vantrel/tty\\nS7, which does not exist\n");
+}
+
 TEST_F(PortsCommandTest, WrongWordsAreUsageErrors) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"ports", "set", "COM7", "/dev/ttyS0"},

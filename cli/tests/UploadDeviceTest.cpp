@@ -1,6 +1,7 @@
 // vantrel-cli upload as a separate program against a device on a pseudo-terminal: what reaches
 // the device, the backup it leaves, and a stop signal in the middle of the write.
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -51,7 +52,8 @@ std::string ReadText(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-// vantrel-cli started with GBP_COM4 at `port` and XDG_DATA_HOME in `data`; stderr into a file.
+// vantrel-cli started with GBP_COM4 at `port` and XDG_DATA_HOME in `data`; stderr into a file,
+// stdout into the same name with ".out" appended.
 class CliProcess {
 public:
     CliProcess(const std::vector<std::string>& args, const std::string& port, const fs::path& data,
@@ -78,6 +80,9 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        const std::string output = errors.string() + ".out";
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         if (posix_spawn(&m_pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) {
             m_pid = -1;
@@ -107,11 +112,15 @@ protected:
     fs::path entryFile() const { return store() / "01-03.bin"; }
     fs::path backups() const { return folder.path() / "data" / "vantrel" / "backups"; }
     fs::path errors() const { return folder.path() / "stderr"; }
+    fs::path output() const { return folder.path() / "stderr.out"; }
+    // The backups themselves, without the origin files beside them.
     std::vector<fs::path> backupFiles() const {
         std::vector<fs::path> files;
         std::error_code missing;
         for (const auto& entry : fs::directory_iterator(backups(), missing)) {
-            files.push_back(entry.path());
+            if (entry.path().extension() == ".sec") {
+                files.push_back(entry.path());
+            }
         }
         return files;
     }
@@ -128,8 +137,10 @@ protected:
 
 TEST_F(CliUpload, KeepsTheDeviceSectionThenWritesTheNewOne) {
     Bytes previous;
+    std::string device;
     {
         gbp::testing::EmulatorProcess emulator(store(), {});
+        device = emulator.port();
         previous = ReadBytes(entryFile());
         // -q: only the messages, not the progress lines, which OutputConventionsTest checks.
         EXPECT_EQ(upload({"upload", "-q", "--port", "COM4", section}, emulator.port()), 0);
@@ -141,6 +152,20 @@ TEST_F(CliUpload, KeepsTheDeviceSectionThenWritesTheNewOne) {
     EXPECT_EQ(fs::status(backups()).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(ReadText(errors()),
               "vantrel-cli: backup of the device's section: " + files[0].string() + "\n");
+
+    // The backup says when, from which port and device, and what logos it holds.
+    ASSERT_GE(previous.size(), 3u);
+    const std::size_t second = 3 + std::size_t{previous[1]} * (previous[0] / 4u);
+    ASSERT_GE(previous.size(), second + 2);
+    EXPECT_EQ(upload({"backups"}, device), 0);
+    const std::string listed = ReadText(output());
+    ASSERT_GT(listed.size(), 21u);
+    EXPECT_THAT(listed.substr(0, 21),
+                ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}  "));
+    EXPECT_EQ(listed.substr(21),
+              "COM4 " + device + "  start-up " + std::to_string(previous[0]) + "x" +
+                  std::to_string(previous[1]) + "  shut-down " + std::to_string(previous[second]) +
+                  "x" + std::to_string(previous[second + 1]) + "  " + files[0].string() + "\n");
 }
 
 struct InvalidBlock {

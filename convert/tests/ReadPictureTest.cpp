@@ -209,7 +209,7 @@ void PutBe32(Bytes& bytes, std::uint32_t value) {
     }
 }
 
-Bytes HugePngHeader() {
+Bytes HugePngHeader(std::uint32_t width = 30000, std::uint32_t height = 30000) {
     Bytes bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const auto chunk = [&bytes](const char* type, const Bytes& data) {
         PutBe32(bytes, static_cast<std::uint32_t>(data.size()));
@@ -220,8 +220,8 @@ Bytes HugePngHeader() {
                                                         static_cast<uInt>(bytes.size() - start))));
     };
     Bytes header;
-    PutBe32(header, 30000);
-    PutBe32(header, 30000);
+    PutBe32(header, width);
+    PutBe32(header, height);
     header.insert(header.end(), {8, 6, 0, 0, 0});
     chunk("IHDR", header);
     chunk("IDAT", {});
@@ -250,6 +250,18 @@ TEST(ReadPicture, RefusesPicturesOverThePixelLimitFromTheirHeaders) {
             EXPECT_NE(std::string(error.what()).find("at most 64000000 pixels"), std::string::npos)
                 << format << ": " << error.what();
         }
+    }
+}
+
+// libpng reads at most 1,000,000 pixels a side: a wider picture is too large, not damaged.
+TEST(ReadPicture, APngWiderThanLibpngReadsIsCalledTooLarge) {
+    try {
+        ReadPicture(LinkedPictureDecoders, HugePngHeader(1'000'001, 1));
+        FAIL() << "accepted";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "The PNG picture is 1000001 x 1 pixels; at most 1000000 pixels a side can be "
+                  "read");
     }
 }
 

@@ -123,8 +123,26 @@ TEST_F(BackupTest, AFolderThatCannotBeMadeNamesTheFile) {
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(),
                      ("Cannot create file " + folder + "/01-03-20261213-050910.sec").c_str());
+        // The box's details and the command line's second line say why.
+        EXPECT_NE(error.details().find("cannot be made"), std::string::npos) << error.details();
     }
     EXPECT_EQ(data.entries(), std::vector<std::string>{"vantrel"});
+}
+
+TEST_F(BackupTest, AFolderThatRefusesTheFileSaysWhy) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into any folder";
+    }
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    try {
+        KeepBackup(folder, Bytes{1}, kMorning);
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.details(), std::make_error_code(std::errc::permission_denied).message());
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
 }
 
 // Uploads to several devices at once back up in the same second: each keeps its own file, none

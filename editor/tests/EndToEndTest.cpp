@@ -32,11 +32,14 @@ public:
     BackupHome& operator=(const BackupHome&) = delete;
 
     fs::path folder() const { return m_data.path() / "vantrel" / "backups"; }
+    // The backups, without the origin files beside them.
     std::vector<fs::path> files() const {
         std::vector<fs::path> found;
         std::error_code missing;
         for (const auto& entry : fs::directory_iterator(folder(), missing)) {
-            found.push_back(entry.path());
+            if (entry.path().extension() == ".sec") {
+                found.push_back(entry.path());
+            }
         }
         return found;
     }

@@ -11,6 +11,7 @@
 #include "editor/SlotDrawing.h"
 #include "editor/Transfer.h"
 #include "logo/LogoBlock.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/Environment.h"
 #include "tests/support/FakeGbp.h"
 #include "tests/support/ScriptedUserInterface.h"
@@ -23,6 +24,7 @@ namespace {
 class LoggingUserInterface : public ScriptedUserInterface {
 public:
     explicit LoggingUserInterface(std::vector<std::string>& events) : m_events(events) {}
+    using ScriptedUserInterface::messageBox;
     void messageBox(const std::string& text, const std::string& title) override {
         ScriptedUserInterface::messageBox(text, title);
         m_events.push_back("box " + title + ": " + text);
@@ -43,6 +45,10 @@ std::vector<std::uint8_t> Block(std::uint8_t width, std::uint8_t height, std::ui
     block[1] = height;
     block[2] = 0;
     return block;
+}
+
+std::vector<std::uint8_t> ToBytes(const std::string& text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
 std::vector<std::uint8_t> TwoLogos() {
@@ -67,6 +73,7 @@ protected:
     void TearDown() override {
         Fake().events = nullptr;
         ClearEnvironment("XDG_DATA_HOME");
+        ClearEnvironment("GBP_COM4");
         ClearEnvironment("LOCALAPPDATA");
     }
 
@@ -75,7 +82,10 @@ protected:
         std::vector<std::string> names;
         std::error_code missing;
         for (const auto& entry : std::filesystem::directory_iterator(backups(), missing)) {
-            names.push_back(entry.path().filename().string());
+            // The backups themselves, not the origin files beside them.
+            if (entry.path().extension() == ".sec") {
+                names.push_back(entry.path().filename().string());
+            }
         }
         return names;
     }
@@ -179,6 +189,7 @@ TEST_F(TransferTest, FailedInitIsTheOnlyCallAndChangesNothing) {
     HoldSection(TwoLogos());
     const EditorState before = state;
     Fake().initResult = 1;
+    Fake().lastError = "COM4 is /dev/ttyS3: no such device";
 
     Download(state, ui, 4);
     Upload(state, ui, 4);
@@ -188,6 +199,8 @@ TEST_F(TransferTest, FailedInitIsTheOnlyCallAndChangesNothing) {
     Events twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(events, twice);
+    // The box keeps its text; the library's reason is its details.
+    EXPECT_EQ(ui.details(), (Events{Fake().lastError, Fake().lastError}));
     EXPECT_EQ(state.document.section, before.document.section);
     EXPECT_EQ(state.document.slots, before.document.slots);
     EXPECT_EQ(state.images, before.images);
@@ -231,6 +244,7 @@ TEST_F(TransferTest, UploadKeepsTheDeviceEntryBeforeTheErase) {
     // What the device held: not even a valid section, and it must come back byte for byte.
     const std::vector<std::uint8_t> previous = {200, 1, 7, 0, 0, 9};
     Fake().entry = previous;
+    SetEnvironment("GBP_COM4", data / "ttyFake");
     UploadOptions options;
     options.beforeErase = [&](const std::string& path) { events.push_back("beforeErase " + path); };
     options.afterWrite = [&] { events.push_back("afterWrite"); };
@@ -243,6 +257,8 @@ TEST_F(TransferTest, UploadKeepsTheDeviceEntryBeforeTheErase) {
     EXPECT_TRUE(result.erased);
     EXPECT_TRUE(result.written);
     EXPECT_EQ(ReadBytes(path), previous);
+    // Beside it, where it came from: the port and the device the port stands for.
+    EXPECT_EQ(ReadBytes(path + ".origin"), ToBytes("port=COM4\ndevice=" + data / "ttyFake" + "\n"));
     EXPECT_EQ(
         events,
         (Events{"caption Initializing GBP mode ...", "InitGBPMode(4)",
@@ -403,6 +419,7 @@ TEST_P(UploadFailureTest, ShowsOneBoxClosesAndDecodesAgain) {
     state.document.slot(kShutdownSlot).LogoWidth = 0;
     Fake().clearResult = GetParam().clearResult;
     Fake().writeResult = GetParam().writeResult;
+    Fake().lastError = "the device refused";
 
     const UploadResult result = Upload(state, ui, 4);
 
@@ -415,6 +432,8 @@ TEST_P(UploadFailureTest, ShowsOneBoxClosesAndDecodesAgain) {
     EXPECT_TRUE(result.erased);
     EXPECT_FALSE(result.written);
     EXPECT_EQ(ReadBytes(result.backupPath), (Bytes{5, 6, 7}));
+    EXPECT_EQ(ui.details(), (Events{"the device refused\nThe device's previous section is in " +
+                                    result.backupPath + "."}));
     EXPECT_EQ(state.document.slot(kStartupSlot).BlockSize, 2211);
     EXPECT_EQ(state.document.slot(kShutdownSlot).LogoWidth, 96);
 }
@@ -439,6 +458,53 @@ INSTANTIATE_TEST_SUITE_P(
              "ClearNVMFile(1, 3)", "box Error: Unable to erase NVM entry",
              "caption Closing GBP mode ...", "EndGBPMode()", "caption Vantrel 1.1"}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A section file cut short: the zeros past its end are no logo's rows.
+TEST_F(TransferTest, ASectionCutShortIsRefusedBeforeAnyCall) {
+    const std::vector<std::uint8_t> whole = TwoLogos();
+    auto prefix = [&](std::size_t length) {
+        return std::vector<std::uint8_t>(whole.begin(),
+                                         whole.begin() + static_cast<std::ptrdiff_t>(length));
+    };
+    std::vector<std::uint8_t> secondWithoutRows = prefix(2211);
+    secondWithoutRows.insert(secondWithoutRows.end(), {96, 0, 0});
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        bool replaceStartupLogo;  // a Load BMP into slot 1 before the upload
+        std::uint32_t written;    // 0: refused
+    };
+    const Case cases[] = {
+        {"a 96 x 92 header alone", prefix(3), false, 0},
+        {"logo 1 one byte short", prefix(2210), false, 0},
+        {"logo 2 one byte short", prefix(4421), false, 0},
+        {"the whole section", whole, false, 4422},
+        {"an empty file: two empty logos", {}, false, 6},
+        {"logo 2's header without rows", secondWithoutRows, false, 2214},
+        {"the cut logo replaced", prefix(3), true, 3 + 2 * 1 + 3},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path file = data.path() / "cut.sec";
+        WriteBytes(file, c.file);
+        ASSERT_TRUE(state.document.loadSection(file.string())) << c.name;
+        if (c.replaceStartupLogo) {
+            (void)state.document.putLogo(kStartupSlot, Logo(4, 2));
+        }
+        events.clear();
+        Fake().written.clear();
+
+        const UploadResult result = Upload(state, ui, 4, UploadOptions::withoutBackup());
+
+        if (c.written == 0) {
+            EXPECT_EQ(events, (Events{"box Error: Invalid logo section", kTitleCaption})) << c.name;
+            ASSERT_TRUE(result.failure) << c.name;
+            EXPECT_NE(result.failure->details(), "") << c.name;
+        } else {
+            EXPECT_TRUE(result.ok()) << c.name;
+            EXPECT_EQ(Fake().written.size(), c.written) << c.name;
+        }
+    }
+}
 
 TEST_F(TransferTest, UploadWithoutASectionIsRefusedBeforeAnyCall) {
     Upload(state, ui, 4);

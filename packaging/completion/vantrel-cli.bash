@@ -19,12 +19,16 @@ _vantrel_cli_ports() {
 
 _vantrel_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+    local commands='info pack unpack download upload convert show thumbnail backups ports help'
     local sections='@(sec|SEC)'
-    local pictures='@(bmp|BMP|png|PNG|jpg|JPG|jpeg|JPEG|gif|GIF|webp|WEBP|tif|TIF|tiff|TIFF|ico|ICO|emf|EMF|wmf|WMF)'
+    # What pack and Load BMP read, what convert reads, and what convert writes.
+    local bitmaps='@(bmp|BMP)'
+    local pictures='@(bmp|BMP|png|PNG|jpg|JPG|jpeg|JPEG|gif|GIF|webp|WEBP|tif|TIF|tiff|TIFF)'
+    local logos='@(bmp|BMP|png|PNG)'
     COMPREPLY=()
 
     if [ "$COMP_CWORD" -eq 1 ]; then
-        COMPREPLY=($(compgen -W 'info pack unpack download upload convert show thumbnail ports --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return 0
     fi
     local command=${COMP_WORDS[1]}
@@ -46,11 +50,8 @@ _vantrel_cli() {
             return 0
             ;;
         --start | --shutdown)
-            if [ "$command" = unpack ]; then
-                _vantrel_cli_files "$cur" '@(bmp|BMP)'
-            else
-                _vantrel_cli_files "$cur" "$pictures"
-            fi
+            # pack reads BMP pictures as Load BMP does; unpack writes BMP files.
+            _vantrel_cli_files "$cur" "$bitmaps"
             return 0
             ;;
         --dither)
@@ -66,15 +67,21 @@ _vantrel_cli() {
             ;;
     esac
 
-    local options=''
+    local options='--help'
     case $command in
-        info) options='--json' ;;
-        pack) options='--from --start --shutdown' ;;
-        unpack) options='--start --shutdown' ;;
-        download) options='--port --quiet -q' ;;
-        upload) options='--port --quiet -q --no-backup' ;;
-        convert) options='--fit --fill --stretch --size --dither --brightness --contrast --invert' ;;
-        show | thumbnail) options='' ;;
+        help)
+            [ "$COMP_CWORD" -eq 2 ] && COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+            return 0
+            ;;
+        backups) ;;
+        info) options='--json --help' ;;
+        pack) options='--from --start --shutdown --help' ;;
+        unpack) options='--start --shutdown --help' ;;
+        download) options='--port --quiet -q --help' ;;
+        upload) options='--port --quiet -q --no-backup --help' ;;
+        convert) options='--fit --fill --stretch --size --dither --brightness --contrast --invert --help' ;;
+        show) options='--help' ;;
+        thumbnail) options='--help' ;;
         ports)
             if [ "$COMP_CWORD" -eq 2 ]; then
                 COMPREPLY=($(compgen -W 'set unset' -- "$cur"))
@@ -94,7 +101,7 @@ _vantrel_cli() {
     fi
     case $command in
         convert)
-            # The picture first, then the BMP file it writes.
+            # The picture first, then the BMP or PNG file it writes.
             local operands=0 i
             for ((i = 2; i < COMP_CWORD; i++)); do
                 case ${COMP_WORDS[i]} in
@@ -106,7 +113,7 @@ _vantrel_cli() {
             if [ "$operands" -eq 0 ]; then
                 _vantrel_cli_files "$cur" "$pictures"
             else
-                _vantrel_cli_files "$cur" '@(bmp|BMP)'
+                _vantrel_cli_files "$cur" "$logos"
             fi
             ;;
         thumbnail)
@@ -117,6 +124,7 @@ _vantrel_cli() {
                 4) COMPREPLY=($(compgen -W '128 256 512 1024' -- "$cur")) ;;
             esac
             ;;
+        backups) ;;
         *) _vantrel_cli_files "$cur" "$sections" ;;
     esac
     return 0

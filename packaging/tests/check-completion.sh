@@ -16,7 +16,7 @@ folder=$(mktemp -d /tmp/vantrel-completion.XXXXXX)
 trap 'rm -rf "$folder"' EXIT
 cd "$folder"
 mkdir logos
-touch old.sec NEW.SEC photo.jpg boot.bmp notes.txt
+touch old.sec NEW.SEC photo.jpg boot.bmp logo.png a.ico notes.txt
 
 # bash-completion turns extglob on before it loads a completion; so does this shell.
 shopt -s extglob
@@ -44,10 +44,12 @@ check() {
 
 check "download" vantrel-cli d
 check "pack ports" vantrel-cli p
+check "backups" vantrel-cli b
+check "unpack upload" vantrel-cli help u
 check "--help" vantrel-cli --h
-check "--json" vantrel-cli info old.sec --
+check "--help --json" vantrel-cli info old.sec --
 check "--no-backup" vantrel-cli upload --no
-check "--port --quiet -q" vantrel-cli download -
+check "--help --port --quiet -q" vantrel-cli download -
 check "COM1 COM2 COM3 COM4 COM5 COM6" vantrel-cli upload --port C
 check "COM4" vantrel-cli download --port COM4
 check "COM5" vantrel-cli download --port = COM5
@@ -57,15 +59,16 @@ check "set unset" vantrel-cli ports ""
 check "show" vantrel-cli sh
 check "256" vantrel-cli thumbnail old.sec t.png 25
 check "COM3" vantrel-cli ports set COM3
-# Files by kind: sections for a section, pictures for pack and convert, BMP for convert's output;
-# folders always, to walk into.
+# Files by kind: sections for a section, BMP pictures for pack, what convert reads and writes
+# for convert; folders always, to walk into.
 check "NEW.SEC logos old.sec" vantrel-cli info ""
 check "NEW.SEC logos old.sec" vantrel-cli upload --port COM4 ""
-check "boot.bmp logos photo.jpg" vantrel-cli pack x.sec --start ""
-check "boot.bmp logos photo.jpg" vantrel-cli convert ""
-check "boot.bmp logos" vantrel-cli convert photo.jpg ""
-check "boot.bmp logos" vantrel-cli convert --dither none photo.jpg ""
+check "boot.bmp logos" vantrel-cli pack x.sec --start ""
+check "boot.bmp logo.png logos photo.jpg" vantrel-cli convert ""
+check "boot.bmp logo.png logos" vantrel-cli convert photo.jpg ""
+check "boot.bmp logo.png logos" vantrel-cli convert --dither none photo.jpg ""
 check "boot.bmp logos" vantrel-cli unpack old.sec --shutdown ""
+check "" vantrel-cli backups ""
 # Device paths: whatever /dev holds of serial devices.
 devices=$(complete_line vantrel-cli download --port /dev/tty)
 for device in $devices; do

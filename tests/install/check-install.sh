@@ -59,7 +59,9 @@ emulator_pid=$!
 for _ in $(seq 50); do [ -e "$prefix/com4" ] && break; sleep 0.1; done
 [ -e "$prefix/com4" ] || fail "the emulator did not start"
 XDG_DATA_HOME="$prefix/data" GBP_COM4="$prefix/com4" "$cli" upload --port COM4 two.sec
-[ "$(ls "$prefix/data/vantrel/backups" | wc -l)" = 1 ] || fail "the upload kept no backup"
+[ "$(ls "$prefix/data/vantrel/backups" | grep -c '\.sec$')" = 1 ] || fail "the upload kept no backup"
+XDG_DATA_HOME="$prefix/data" "$cli" backups | grep -q "  COM4 $prefix/com4  " ||
+    fail "vantrel-cli backups does not name the backup's port"
 GBP_COM4="$prefix/com4" "$cli" download --port com4 back.sec
 cmp two.sec back.sec || fail "the section did not come back from the device as it was sent"
 echo "installed tree works"

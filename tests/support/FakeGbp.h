@@ -23,10 +23,10 @@ struct FakeGbp {
     std::vector<std::uint8_t> entry;
     // Runs inside ReadNVMFile after storing, e.g. to throw.
     std::function<void()> duringRead;
+    // What GBPLastErrorText tells.
+    std::string lastError;
     // What WriteNVMFile was handed.
     std::vector<std::uint8_t> written;
-    // What GBPLastErrorText answers: the library's account of its last failure.
-    std::string lastError;
 };
 
 // The one stand-in the five functions answer from; reset by each test.
