@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Accessible names and descriptions, kept apart from the layout code that places the controls.
 #include "app/AccessibleNames.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names and descriptions that screen readers speak for the window, the picture import and the
 // logo editor's canvas, beyond the captions Qt reads by itself.
 #pragma once

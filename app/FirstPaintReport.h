@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up measurement hook shared by Vantrel and the bare comparison window: when the
 // environment variable VANTREL_REPORT_FIRST_PAINT is set, the program prints the monotonic clock
 // and its resident memory once its window has first been painted, then quits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logo frames beyond their buttons: the right-click menu, a double-click that opens the logo
 // editor, a picture file dropped onto a frame, and the clipboard both ways.
 #include <QAction>

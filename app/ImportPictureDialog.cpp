@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The import dialog: a file chooser, the conversion's options and a preview that follows them.
 #include "app/ImportPictureDialog.h"
 

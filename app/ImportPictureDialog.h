@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Import picture…": any common picture made into a four-grey logo for one slot, with the
 // conversion's options and a live preview of the result at 1 × and zoomed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logo editor dialog: its menus, tools, zoom and layout around the three views.
 #include "app/LogoEditorDialog.h"
 

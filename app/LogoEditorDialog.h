@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logo editor: a dialog that touches up one slot's logo pixel by pixel, drawing the
 // editor model (paint/LogoCanvas) and turning mouse, keys and menus into its commands.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logo editor's three views: the zoomed canvas, the 1× preview and the grey swatches. All
 // editing happens in LogoCanvas; these only draw it and forward input.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Logos as Qt images, and the editor's mouse buttons.
 #include "app/LogoImages.h"
 

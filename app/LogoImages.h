@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Logos as Qt images and Qt's mouse buttons as the editor model's, for the logo editor and
 // the clipboard.
 #pragma once

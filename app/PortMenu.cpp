@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port group's right-click menu: this machine's serial ports, the choice kept in the port
 // file.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's file dialogs and message boxes behind the operations' UserInterface.
 #include "app/QtUserInterface.h"
 

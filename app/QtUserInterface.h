@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's file dialogs and the operations' message boxes, shown with Qt's own (non-native)
 // widgets so that they look and behave the same on every desktop.
 #pragma once

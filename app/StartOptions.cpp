@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the window program's command line.
 #include "app/StartOptions.h"
 

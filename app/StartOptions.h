@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program's command line: an optional section file to load at start, --help and
 // --version, read before anything of Qt starts.
 #pragma once

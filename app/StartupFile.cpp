@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading the command line's section file through the window's own Load section.
 #include "app/StartupFile.h"
 

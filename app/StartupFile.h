@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The section file named on the command line, loaded when the window has started.
 #pragma once
 

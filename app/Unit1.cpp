@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window, laid out to the pixel for 96 pixels per inch.
 #include "app/Unit1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: every element at its design place, the handlers that run its dialogs and
 // start the operations, and the one function that shows what the editor state holds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting of the window's own elements.
 #include "app/WindowControls.h"
 

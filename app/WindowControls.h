@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's self-painting elements: outlined shapes, the etched line, the picture controls
 // that show a slot's PictureControl, and the radio group that picks the port.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's own dialogs, behind an interface that tests script: the four file dialogs, the
 // logo editor and the picture import. The window runs a dialog and hands what the user
 // confirmed to an operation; a cancelled dialog calls nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the images of an .ico file into QImages without Qt's ICO plugin.
 #include "app/WindowIcon.h"
 

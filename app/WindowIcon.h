@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's icon, read from the program's .ico file by a reader of our own, so that start-up
 // loads none of Qt's image format plugins.
 #pragma once

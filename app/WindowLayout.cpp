@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's elements and controls at their design places, and its fonts.
 #include <QFontDatabase>
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's layout: its client size, colours, the logo frames and its fonts, as the
 // design fixes them for 96 pixels per inch.
 #pragma once

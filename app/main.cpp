@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vantrel's start-up: the application object, the main window Form1, the event loop.
 #include <fontconfig/fontconfig.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error box's text rule.
 #include "base/Error.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one error type of Vantrel's C++ code: what went wrong as the user reads it, why in more
 // words, and the system's own cause; and Result, an operation's value or its Error.
 #pragma once

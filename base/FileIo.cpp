@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared half of whole-file reads and replacing writes: their errors as the user reads them,
 // and the results the platform's steps are reported through.
 #include "base/FileIo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-file reads and replacing writes. A failed step comes back as an Error whose message is
 // the user's wording of it and whose cause() is the system's error number, or one of FileError's
 // own outcomes.

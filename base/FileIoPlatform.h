@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's half of base/FileIo: the steps FileIoPosix.cpp and FileIoWin32.cpp each take
 // their own way, for the shared FileIo.cpp.
 #pragma once

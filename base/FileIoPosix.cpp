@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-file reads and replacing writes on POSIX file descriptors, and the signal handler that
 // removes a named temporary file when a stop signal ends the process in the middle of a write.
 #include <fcntl.h>

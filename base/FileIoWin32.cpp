@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-file reads and replacing writes on Windows handles, with the system's errors turned
 // into the error numbers that IoErrorMessage words. Paths are UTF-8.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An exclusive lock on a lock file, for a read, change and replace of another file that several
 // processes may make at once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file lock on POSIX: flock() on a descriptor of its own, which the system drops with the
 // descriptor, at the latest when the process ends.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file lock on Windows: LockFileEx() on the whole of a handle of its own, which the system
 // drops with the handle, at the latest when the process ends.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian integers read from and appended to byte buffers, as the BMP, ICO and metafile
 // formats and the device's protocol store them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scope guard: runs a function when the scope it belongs to ends, however it ends.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands of vantrel-cli. Each starts from a fresh document and runs the same operations, in
 // the same order, as a user clicking the window's buttons would, with the same messages.
 #include "cli/Commands.h"

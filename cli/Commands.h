@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrel-cli: the window's operations, scripted from a command line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrel-cli convert: the command line's words to ConvertOptions, then read, convert, write.
 #include "cli/ConvertCommand.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrel-cli convert: any picture file to a four-grey logo BMP, sized for the logo area.
 #pragma once
 

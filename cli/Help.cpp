@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help texts, kept per command so that the whole tool's help and each command's say the same.
 #include "cli/Help.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The usage and help texts of vantrel-cli: the whole tool's, and each command's.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON form of `vantrel-cli info`; its fields are the text form's, named.
 #include "cli/InfoJson.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `vantrel-cli info --json`: the description of a section's two logo blocks as one JSON object.
 #pragma once
 

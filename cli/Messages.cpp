@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message lines of the command-line tool.
 #include "cli/Messages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line tool's messages: one line on standard error for each thing the window would
 // show in a box or its caption, and a second line with the reason where there is one.
 #pragma once

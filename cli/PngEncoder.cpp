@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The smallest PNG writer the thumbnails need: one IDAT chunk of filter-less rows.
 #include "cli/PngEncoder.h"
 

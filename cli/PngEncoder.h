@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture written as a PNG file: 8-bit RGBA, no interlace, compressed by zlib.
 #pragma once
 

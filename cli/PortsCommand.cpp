@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ports command: a listing from sysfs and the port mapping, and edits of the port file.
 #include "cli/PortsCommand.h"
 

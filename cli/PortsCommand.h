@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrel-cli ports: the serial ports this machine has, the device each of COM1 to COM6 stands
 // for, and the user's choice of device for a COM name kept in the port file.
 #pragma once

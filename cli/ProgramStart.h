@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What vantrel-cli's main() learns from the system it starts on: ProgramStartPosix.cpp or
 // ProgramStartWin32.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrel-cli's start on POSIX systems: argv as it is, isatty() on standard error.
 #include <unistd.h>
 

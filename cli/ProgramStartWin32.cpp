@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrel-cli's start on Windows: the arguments from the wide command line in UTF-8, as every
 // path in Vantrel is (argv holds them in the ANSI code page, which cannot spell every file name).
 #include <io.h>

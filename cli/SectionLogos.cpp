@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the logos of a section file without the window's state.
 #include "cli/SectionLogos.h"
 

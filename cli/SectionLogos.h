@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two logos of a section file, read as Load section reads it, for the commands that only
 // look at them (thumbnail, show) and so need no editor state.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing logos in a terminal: Unicode half blocks coloured by ANSI escapes, or plain text.
 #include "cli/ShowCommand.h"
 

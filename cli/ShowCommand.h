@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrel-cli show: a section file's two logos drawn in the terminal, or as plain text when the
 // output is not a terminal.
 #pragma once

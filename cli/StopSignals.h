@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SIGINT, SIGTERM and SIGHUP held back while the device's logo entry is erased and not yet
 // written again, so that stopping vantrel-cli never leaves the device half-written.
 #pragma once

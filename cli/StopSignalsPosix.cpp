@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deferring the stop signals with the thread's signal mask: a blocked signal stays pending
 // without interrupting the serial line's reads and writes, and is taken back with sigtimedwait.
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deferring a stop on Windows: while deferred, a console handler takes Ctrl+C, Ctrl+Break and
 // the console's closing, and records them as SIGINT and SIGTERM, so that the write goes on.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing a section file's logos into a thumbnail picture.
 #include "cli/ThumbnailCommand.h"
 

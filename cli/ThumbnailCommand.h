@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrel-cli thumbnail: a section file's two logos as a PNG picture, for file managers (the
 // freedesktop thumbnailer runs it as "vantrel-cli thumbnail %i %o %s").
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Progress lines of vantrel-cli's device commands.
 #include "cli/TransferProgress.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Progress of download and upload on standard error: the steps the window's caption shows and
 // the device library's steps (read, erase, write, verify), each with its running count of bytes
 // and a percentage on a terminal, one line each otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wrong usage of vantrel-cli: a command line that asks for nothing the tool does.
 #pragma once
 

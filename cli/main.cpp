@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrel-cli: entry point.
 #include <cerrno>
 #include <cstdio>

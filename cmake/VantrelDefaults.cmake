@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compiler settings shared by every target of ours, and helpers for tests and benchmarks.
 
 if(VANTREL_SANITIZE)

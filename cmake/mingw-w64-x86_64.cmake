@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with Debian's mingw-w64 (the posix flavour, for std::thread and
 # std::mutex); programs built here run under Wine, which CTest uses to start the tests.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion pipeline: size, area resampling, tone adjustments, palette reduction.
 #include "convert/ConvertToLogo.h"
 

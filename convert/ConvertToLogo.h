@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any picture to a logo: scaled into the logo area in linear light, turned grey by luminance and
 // reduced to the four greys of GreyPalette.
 #pragma once

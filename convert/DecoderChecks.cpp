@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The size checks and messages that every decoder shares, the linked ones and the module's.
 #include <limits>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry of the module vantrel-picture-decoders.so, the only symbol it exports.
 #include "convert/PictureDecoders.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter's per-format decoders, each on one well-kept library, and the checks they share.
 // Internal to vantrel_convert: callers use ReadPicture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four-grey quantisers. All work in linear light, so that the light a pattern gives off on
 // average is the light of the grey it stands for.
 #include "convert/Dither.h"

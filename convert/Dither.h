@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reduction of a linear-light grey plane to the logo's four greys, by error diffusion, ordered
 // dithering or plain nearest colour.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GIF through giflib: the first frame, drawn on its logical screen, whose other pixels stay
 // transparent. giflib reports errors by return codes only.
 #include <gif_lib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A grey picture in linear light, the converter's working form between resampling and the
 // four-grey palette, and the sRGB transfer functions that lead into and out of it.
 #pragma once

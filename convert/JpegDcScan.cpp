@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Huffman decoding of a progressive JPEG's first DC scan, and the 1/8-scale picture it gives.
 #include "convert/JpegDcScan.h"
 

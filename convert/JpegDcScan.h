@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A progressive JPEG at 1/8 scale from its first scan alone: every component's DC coefficient,
 // which at that scale is the whole of each 8 × 8 block. Reading it directly spares libjpeg's
 // coefficient buffers for the whole picture and every later scan.

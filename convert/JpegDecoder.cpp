@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JPEG through libjpeg(-turbo), decoded at the smallest DCT scale the request allows. Its errors
 // arrive by longjmp; the frames that call setjmp hold only plain data, and everything with a
 // destructor lives in the outermost one, so no destructor is skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoders as linked into a program, and the module's one export.
 #include "convert/Decoders.h"
 #include "convert/PictureDecoders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading the decoder module at first use.
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EXIF's orientation tag and the eight ways of turning a picture upright.
 #include "convert/Orientation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture's orientation, as EXIF and TIFF record it: reading it from EXIF data, and turning
 // a picture stored in that orientation upright.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoders that rest on outside libraries: libpng, libjpeg, giflib, libwebp and libtiff.
 // The command-line tool links them in. The window loads them from a module of their own when it
 // first reads such a picture, so that its start-up does not load and relocate those libraries.

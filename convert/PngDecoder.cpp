@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG through libpng. A picture kept whole goes through libpng's simplified reading interface,
 // which keeps libpng's longjmp inside libpng; one that is reduced is read row by row through
 // its lower-level interface, so that it is never held whole. There libpng's errors arrive by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG writing through libpng's simplified interface, which keeps libpng's longjmp inside libpng.
 #include "convert/PngEncoder.h"
 

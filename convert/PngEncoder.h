@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture written as a PNG file's bytes, for convert's output named *.png.
 #pragma once
 

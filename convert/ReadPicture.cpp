@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chooses the decoder by the picture's signature; BMP is read by our own codec.
 #include "convert/ReadPicture.h"
 

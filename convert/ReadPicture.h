@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads PNG, JPEG, GIF, BMP, WebP and TIFF pictures into RgbaImage, choosing the format by the
 // bytes themselves, never by a file name.
 #pragma once

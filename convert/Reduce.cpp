@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Row-by-row area reduction in linear light.
 #include "convert/Reduce.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reduces a picture while it is decoded, row by row, so that a large picture never has to be
 // held whole: each pixel laid on white, then averaged in linear light over each output pixel's
 // share of the picture, as the logo's own resampling does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Area resampling in linear light, one pass along rows and one along columns.
 #include "convert/Resample.h"
 

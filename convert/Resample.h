@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture's luminance, laid on white as viewers show it and averaged in linear light over
 // each output pixel's share of the source: a box filter with fractional coverage, so that
 // downscaling never skips a pixel and upscaling repeats pixels with blended edges.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A decoded picture in memory: 8-bit sRGB channels with straight (not premultiplied) alpha, the
 // one form every reader of the converter delivers.
 #pragma once

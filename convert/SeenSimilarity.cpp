@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Blurred-then-SSIM similarity on small planes, with separable Gaussian filters.
 #include "convert/SeenSimilarity.h"
 

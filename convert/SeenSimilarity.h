@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How alike a four-grey logo and the grey picture it stands for look from a little way off:
 // both blurred as the eye blurs fine patterns, then compared by structural similarity (SSIM).
 // The converter's automatic dither picks its pattern by this measure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TIFF through libtiff: the common layouts row by row, the others through its RGBA interface,
 // which covers its many sample layouts and compressions, a strip or tile at once.
 // libtiff reports errors by return codes and a per-file handler; nothing goes to stderr.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WebP through libwebp, decoded straight at the reduced size by its own scaler. An animation's
 // first frame is decoded alone and laid on a transparent canvas of that reduced size, so that
 // a huge canvas around a small frame costs nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The backup folder of the logo section: where it is, how its files are named, and which of them
 // is the newest.
 #include "document/Backup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Backups of the device's logo section, kept as section files in the user's data folder before
 // an Upload erases the entry. Vantrel never removes them: they are the user's data.
 #pragma once

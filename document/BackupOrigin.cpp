@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The origin file beside a backup, and the listing of the backup folder.
 #include "document/BackupOrigin.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where each backup came from: the port and the device an Upload read it from, kept in a small
 // file beside the backup, so that the backup itself stays the device's entry byte for byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the backup folder does differently on each system, for Backup.cpp; BackupPosix.cpp and
 // BackupWin32.cpp each give one system's answers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The backup folder on POSIX systems: in the XDG data folder, made with mode 0700.
 #include <pwd.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The backup folder on Windows: in the user's local application data, as Windows programs keep
 // theirs.
 #include <cstdlib>

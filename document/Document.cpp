@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document's operations on the section, its slots and files.
 #include "document/Document.h"
 

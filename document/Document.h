@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document every front end works on: the logo section, its two slots and the logo each slot
 // shows, with the operations on them. Each operation returns what happened as a value; nothing
 // here knows of captions, controls or boxes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the recovery files go and how one is written.
 #include "document/Recovery.h"
 

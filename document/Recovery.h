@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recovery file: a section whose logos changed since it was last loaded, saved, downloaded or
 // uploaded, kept in the user's data folder when the window closes, so that closing without a
 // question loses no work.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Download and Upload through the device library: each step announced, each failure told at the
 // moment it happens and returned with the library's cause.
 #include "document/Transfer.h"

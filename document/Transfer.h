@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Download and Upload: the document's logo section moved to and from NVM entry 1/3 of the device
 // through the device library. Nothing else in the program calls the library.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up state of the editor.
 #include "editor/EditorState.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model of the main window, on the document: the two picture controls, the caption and which
 // buttons are enabled. Every window front end draws this one model; the command-line tool works
 // on the document alone.

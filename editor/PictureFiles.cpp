@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load BMP and Save BMP of a slot, on top of the picture file reader and the BMP writer.
 #include "editor/PictureFiles.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load BMP and Save BMP: a slot's logo exchanged with a picture file.
 #pragma once
 

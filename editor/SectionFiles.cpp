@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load section and Save section of the window: the document's, shown.
 #include "editor/SectionFiles.h"
 

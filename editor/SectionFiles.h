@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load section and Save section: the logo section exchanged with a section file as a whole.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding a slot into its picture control and packing the control back into the section.
 #include "editor/SlotDrawing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A slot's block drawn into its picture control, and the control's picture packed back into the
 // block: the block codec plus where a logo sits in its frame and what the caption says.
 #pragma once

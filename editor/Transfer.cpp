@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's Download and Upload: each step in the caption, each failure in an "Error" box.
 #include "editor/Transfer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Download and Upload of the window: the document's transfers with the caption as status line
 // and device failures shown in "Error" boxes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one guard around every click handler.
 #include "editor/UserInterface.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the operations need of the person at the screen besides the caption: the message boxes.
 // The window shows them with Qt; the command-line tool writes them as lines; tests record them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BMP reader and writer. Every size and offset from the file is checked against the bytes
 // that are there before it is used.
 #include "files/BmpCodec.h"

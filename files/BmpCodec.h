@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows BMP files decoded into pictures and pictures encoded as BMP files, on bare bytes and
 // without Qt, so that the window, the command-line tool and the fuzzers share one reader.
 #pragma once

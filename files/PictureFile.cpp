@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing a picture file's kind by its extension, reading it, and checking icons and metafiles
 // far enough to tell a valid one from a broken one.
 #include "files/PictureFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture files as Load BMP reads them, the kind chosen by the file name's extension alone and
 // the content then checked for that kind, and BMP files as Save BMP writes them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing section files, with the user's wording of each failure.
 #include "files/SectionFile.h"
 

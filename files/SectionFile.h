@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Section files: the logo section kept on disk, byte for byte as the device holds it, with no
 // header of their own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the converter's reading path: any bytes through ReadPicture, and whatever it gives
 // through ConvertToLogo with options chosen by the input's last byte. Reading may refuse the
 // bytes with an Error; a picture it gives must become a logo of the four greys, whole bytes a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the emulator's side of the device link: bytes from the line go through its SLIP
 // decoder into the emulated Device, as raw bytes or as well-formed requests the fuzzer fills in.
 // Every answer must be a well-formed response to its request, a resend must not run twice, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzz targets' scratch folder and input reader.
 #include "FuzzSupport.h"
 

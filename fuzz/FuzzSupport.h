@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the fuzz targets: a private scratch folder for files that go through the
 // real file-reading path, a reader of the fuzz input, and the one way an invariant fails.
 #pragma once

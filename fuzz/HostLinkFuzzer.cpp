@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the host side of the device link: the library's five functions run over a scripted
 // line whose "device" answers from the fuzz input, as well-formed packets the fuzzer fills in
 // or as raw bytes. Whatever comes back, a call ends with one of the library's codes, stores

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes Load BMP: the bytes become a picture file named with VANTREL_FUZZ_EXTENSION, and
 // LoadBmp loads it into slot 1 while slot 2 shows a logo, as the window does. A failed load
 // changes nothing; a good one packs the picture and keeps slot 2's logo behind the new block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A SerialLine without a terminal: reads are served by the fuzz input's script, writes are
 // decoded to learn which request the answer should belong to. Never waits.
 #include "ScriptedSerialLine.h"

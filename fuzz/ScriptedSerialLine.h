@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host library's serial line replaced by a script: what the host writes is decoded and
 // remembered, what it reads comes from the fuzz input. Linked instead of SerialLine.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes Load section: the bytes become a section file on disk, LoadSection reads it as the
 // window does and decodes both slots. A load either fails with its message and changes nothing,
 // or leaves the file's bytes in the section and slots that encode back to the same bytes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the fuzz targets' seed corpora: small, valid examples of every input they parse.
 
 usage: make_seeds.py OUTDIR   (makes OUTDIR/<target>/ for each fuzz target)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every fuzz target of a fuzz build for SECONDS each, on its seeds plus the corpus kept in
 # the build folder, and prints executions and findings. Exits 1 when any target found a crash.
 # usage: fuzz/run.sh BUILD_DIR SECONDS [TARGET...]

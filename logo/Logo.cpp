@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grid of grey codes, and the nearest grey of a colour.
 #include "logo/Logo.h"
 

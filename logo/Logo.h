@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A logo: a grid of at most 96 × 92 grey codes, the one form every part of Vantrel hands a
 // logo on in (the block codec, the converter, the editor).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block codec and the colour reduction of pictures to grey codes.
 #include "logo/LogoBlock.h"
 

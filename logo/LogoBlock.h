@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block codec: a logo block of the section read into a value and a value written back as a
 // block, with no window, caption or editor state involved.
 #pragma once

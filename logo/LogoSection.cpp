@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Block layout of the logo section.
 #include "logo/LogoSection.h"
 

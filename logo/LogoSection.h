@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logo section: its memory image, the layout of its two logo blocks, the per-slot
 // bookkeeping and the four display colours.
 #pragma once

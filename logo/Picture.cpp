@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixel store behind a picture control.
 #include "logo/Picture.h"
 

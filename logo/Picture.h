@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture as a plain pixel store: a bitmap, or an icon or metafile that has a size only.
 #pragma once
 

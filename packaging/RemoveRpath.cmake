@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # CPack runs this on the staged tree before it packs it: a Debian package's programs find the
 # device library in the system's library folder, so the relocatable build's RPATH goes.
 file(GLOB_RECURSE staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")

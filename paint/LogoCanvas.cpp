@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logo editor's commands and its undo history.
 #include "paint/LogoCanvas.h"
 

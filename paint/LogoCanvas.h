@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logo editor's model: a logo being touched up with pencil, line, rectangle, fill and a
 // movable selection, whole-logo actions, a keyboard cursor, and undo and redo without limit.
 // Front ends turn input into these commands and draw what the accessors return.

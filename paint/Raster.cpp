@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing functions of the editor's tools and whole-logo actions.
 #include "paint/Raster.h"
 

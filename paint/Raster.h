@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing on a logo image: the shapes of the tools and the whole-logo actions. Pure functions;
 // points outside the image are clipped, never written.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rectangles of logo pixels.
 #include "paint/Rect.h"
 

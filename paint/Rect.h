@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rectangles of logo pixels, for the editor's selection and tools.
 #pragma once
 

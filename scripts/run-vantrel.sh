@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts Vantrel from a build folder, with the device emulator standing in for the device on
 # COM4 when it has been built; the emulator stops when the window closes.
 #   usage: scripts/run-vantrel.sh BUILD_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Puts the line "SPDX-License-Identifier: MIT" at the top of every source file of the checkout
 # that lacks it, below a "#!" line; running it again changes nothing.
 #   usage: scripts/spdx-headers.sh [--check]

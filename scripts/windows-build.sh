@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows build behind `./dev windows`: cross-compiles with mingw-w64 (the programs and the
 # installer), runs the Windows tests under Wine against a native emulator, and zips the programs.
 # Prints each step's time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's four file dialogs behind an interface that tests script: the window runs one and
 // hands the name the user confirmed to an operation; a cancelled dialog calls nothing.
 #pragma once

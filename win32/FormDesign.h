@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's description: its size, colours, graphic elements in drawing order and the
 // controls in tab order, all in pixels of the client area at 96 pixels per inch.
 #pragma once

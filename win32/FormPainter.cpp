@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GDI drawing of the main window's graphic elements.
 #include "win32/FormPainter.h"
 

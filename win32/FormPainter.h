@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing of the window's graphic elements: the shapes, the labels, the etched line and the two
 // picture controls, in their design order, at the window's pixels per inch.
 #pragma once

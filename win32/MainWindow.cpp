@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window on the Win32 API, laid out to the pixel for 96 pixels per inch and scaled
 // as a whole on denser screens.
 #include "win32/MainWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window Form1: the graphic elements drawn at their design places, the push buttons and
 // the port group as native controls in the design's tab order, the handlers that run the dialogs
 // and start the operations, and the one function that shows what the editor state holds.

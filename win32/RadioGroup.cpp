@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port group's window: its ground, its frame and the places of its items.
 #include "win32/RadioGroup.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port group: a captionless group of radio buttons in one column on a white ground inside
 // an etched frame. A window of its own holds the items, so that they take its white ground.
 #pragma once

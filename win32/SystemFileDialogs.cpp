@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GetOpenFileNameW and GetSaveFileNameW behind the window's FileDialogs. The picture dialogs
 // add a template beside the system's controls and a hook that shows the selected file.
 #include "win32/SystemFileDialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four file dialogs as the system's open and save dialogs, with the design's titles,
 // filters and default extensions; the two picture dialogs show the picture under the cursor.
 #pragma once

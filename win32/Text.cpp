@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions between UTF-8 and UTF-16 through the system's own converter.
 #include "win32/Text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8, as the core spells names and messages, to and from the UTF-16 of the Win32 calls.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MessageBoxW behind the operations' UserInterface.
 #include "win32/Win32UserInterface.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operations' message boxes and the guard's error box as Windows message boxes, modal to
 // the main window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vantrel's start-up on Windows: the common controls, the main window Form1, the message loop.
 #include <windows.h>
 

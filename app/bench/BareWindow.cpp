@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick of the start-up benchmark: an empty Qt window of Vantrel's size.
 #include <QApplication>
 #include <QWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up benchmark: time from process start to the first painted window, and resident memory
 // then, for Vantrel, for a bare Qt window of the same size and for a window of Vantrel's Qt
 // widgets alone; medians of several runs and the ratios to the bare window. Runs on its own Xvfb

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A second yardstick of the start-up benchmark: the window's Qt widgets alone (its three
 // captions, eight push buttons and six radio buttons, in its fonts and places) and none of
 // Vantrel's code. What Vantrel needs beyond this is its own.

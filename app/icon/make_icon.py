@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws Vantrel's icon from one description of its shapes and writes, beside this script,
 vantrel.ico (16, 32 and 48 pixels, each in 16 and in 256 colours), vantrel-N.png for every size
 of PNG_SIZES, and the scalable vantrel.svg. Standard library only; run it again after changing

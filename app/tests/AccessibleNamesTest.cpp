@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Accessible names of what the AT-SPI test cannot easily reach: every size a logo frame names,
 // and the picture import's fields.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test program's own operator new, which refuses requests above the limit in force.
 #include "app/tests/AllocationLimit.h"
 

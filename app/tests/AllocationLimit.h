@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running out of memory on purpose: while an AllocationLimit lives, every allocation through
 // operator new larger than its limit throws std::bad_alloc, as a large request on a full machine
 // does.

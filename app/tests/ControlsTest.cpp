@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture control and the colour conversion between the core's pictures and the screen.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window against the device emulator on a pseudo-terminal: Download and Upload from the
 // buttons, with their status texts in the title and the logos drawn in the frames.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Beyond the buttons: each logo frame's menu (import, paste, copy, edit), a double-click and a
 // dropped file, and the port group's menu. Each puts its logo into the slot exactly as "Load
 // BMP" would, and a cancelled dialog changes nothing.

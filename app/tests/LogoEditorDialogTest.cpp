@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logo editor dialog on Qt's offscreen platform: mouse strokes on the canvas, the shortcuts,
 // the clipboard, the size dialog, and what OK and Cancel hand back.
 #include <gtest/gtest.h>

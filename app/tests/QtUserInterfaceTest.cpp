@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's dialogs and boxes behind the operations: their designs, what they return, what they
 // remember between runs.
 #include <gtest/gtest.h>

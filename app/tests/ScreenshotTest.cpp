@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program on a real X server: Vantrel is started under Xvfb, the screen is captured
 // and the window is looked for and checked pixel by pixel. The capture is kept in the build
 // folder for a person to look at.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's dialogs and boxes for tests: each dialog answers from a queue the test fills, and
 // every dialog run and box shown is recorded.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Points of the start window that only the right colours, outlines and drawing order give,
 // shared by the offscreen grab and the screenshot under a real X server.
 #pragma once

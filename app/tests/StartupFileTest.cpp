@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program's command line, and the section file it names loaded at start as Load
 // section loads it.
 #include <gtest/gtest.h>

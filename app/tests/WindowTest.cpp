@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: its start state, what it draws, and how its handlers route the operations'
 // dialogs, boxes and status texts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the window tests: one QApplication for the whole test program, and a way to act
 // on a modal dialog from inside its own event loop.
 #pragma once

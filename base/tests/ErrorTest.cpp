@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error type and results: what a failure carries and that a value or a failure comes back
 // as it went in.
 #include <gtest/gtest.h>

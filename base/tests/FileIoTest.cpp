@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-file reads and replacing writes on what a file name can stand for: pipes, devices,
 // symbolic links, and a process killed in the middle of a save.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file lock: processes that read, change and replace one file under it lose none of each
 // other's changes.
 #include <gtest/gtest.h>

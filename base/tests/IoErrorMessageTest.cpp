@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wording of a failed file step: this system's error numbers mapped onto the platform's
 // I/O codes and their messages.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian integers: what is appended reads back, at any offset, with the low byte first.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scope guard: its function runs once however the scope ends, and never once dismissed.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrel-cli end to end on small fixtures: output forms, exit statuses, no output on failure,
 // and pack / unpack round trips.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrel-cli convert end to end: a picture file in, a four-grey BMP out that Load BMP reads;
 // failures leave the output alone; wrong words are usage errors.
 #include <gtest/gtest.h>

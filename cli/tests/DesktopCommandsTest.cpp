@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrel-cli show and thumbnail: what they draw of a section file, and how they fail.
 #include <gtest/gtest.h>
 

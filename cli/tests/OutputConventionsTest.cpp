@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrel-cli's command-line conventions: info --json, "-" as standard output, and the progress
 // lines of download and upload (on a terminal only, silenced by -q).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's own serial port from the command line: the port file written by `ports set` and
 // read by the device library, --port with a device path, the listing of a machine's ports, and
 // the cause of a failure as a second line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrel-cli upload as a separate program against a device on a pseudo-terminal: what reaches
 // the device, the backup it leaves, and a stop signal in the middle of the write.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peak memory of `vantrel-cli convert` on the worst pictures the pixel limit admits: huge
 // canvases and strips around little data, headers of huge pictures with no data, and whole
 // 64-megapixel pictures in each format. The pictures are written here, none is shipped.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Scores the logos of `vantrel-cli convert` and of ImageMagick on the same sample pictures.
 
 For each picture the converter makes its default-size logo with each dither; ImageMagick makes

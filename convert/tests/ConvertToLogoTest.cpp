@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ConvertToLogo and its parts: the logo's size in each fit mode, where a filled picture is cut,
 // transparency on white, grey by luminance in linear light, area averaging, each quantiser's
 // defining property, tone options and determinism.

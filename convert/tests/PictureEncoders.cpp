@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test picture writers on libpng, libjpeg, giflib, libwebp and libtiff.
 #include "PictureEncoders.h"
 

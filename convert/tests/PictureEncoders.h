@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writers of small test pictures in every format the converter reads, on the same libraries, so
 // that the tests need no picture files of their own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReadPicture on every format, written by the formats' own libraries: pixels and transparency
 // come through, the format is told by content, and oversized, damaged and foreign input is
 // refused with a message.

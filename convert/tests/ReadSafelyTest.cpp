@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What reading does for real pictures beyond their pixels: damaged data is refused in every
 // format, EXIF and TIFF orientation turn the picture upright, and large pictures come back
 // reduced as the logo's resampling would see them.

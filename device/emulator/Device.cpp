@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Executes GBP requests against the store, answering each exactly once per distinct request.
 #include "Device.h"
 

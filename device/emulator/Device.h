@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated device's side of the GBP protocol: one request frame in, one response packet
 // out, with the session state and the resend cache.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the sample logos from simple geometry and packs them as logo blocks: width, height, a
 // zero byte, then rows of four 2-bit grey codes a byte, the leftmost pixel in bits 7 and 6.
 #include "SampleLogos.h"

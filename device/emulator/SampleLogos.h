@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logo section a new emulated device holds: a stylised "V" as the start-up logo and a
 // crescent moon as the shut-down logo, each 96 × 92 in all four greys.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serving loop: SLIP in, faults and pacing, SLIP out.
 #include "Server.h"
 

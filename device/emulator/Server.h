@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulator's serial side: a pseudo-terminal or a real port, and the loop that turns the
 // frames read from it into answers, with the fault and pacing options applied.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry files of the emulated device: loaded at start, written through on every change.
 #include "Store.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated device's NVM: entries kept as files in a folder, so that they survive a restart.
 #pragma once
 

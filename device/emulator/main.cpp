@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gbp-emulator: plays a device on the GBP serial protocol, on a new pseudo-terminal or on a
 // serial port, keeping its NVM entries in a folder.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Open failures in words: the port, its device, and what the user can do about it.
 #include "Causes.h"
 

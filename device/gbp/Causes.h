@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts behind GBPLastErrorText() that need the system: why a port could not be opened.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Open failures in words on Windows: the port, its device, and the system's own wording of
 // GetLastError() codes.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C functions of the device library on top of one GBP session. No exception leaves them:
 // each ends in a result code, and the cause of a failure is kept for GBPLastErrorText().
 #include <algorithm>

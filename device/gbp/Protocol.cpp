@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checksums, packet layout and SLIP framing of the GBP serial protocol.
 #include "Protocol.h"
 

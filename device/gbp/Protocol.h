@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GBP serial protocol's packets and SLIP frames, shared by the host library and the device
 // emulator: layout, checksums and a byte-at-a-time frame decoder.
 #pragma once

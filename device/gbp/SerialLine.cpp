@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raw termios access to the serial line. libserialport 0.1.1 is not used: its
 // sp_get_port_by_name() insists on a /sys/class/tty entry for the port and fails with ENOENT
 // for pseudo-terminals and for symlinks to them, which is where the device emulator lives, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's end of the serial line: a port opened raw at 115,200 baud 8N1 for this process
 // alone, with deadlines on every read and write, given back as it was found. SerialLine.cpp
 // serves POSIX terminals, SerialLineWin32.cpp Windows COM ports; CMake builds one of them.

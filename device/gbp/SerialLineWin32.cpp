@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows COM ports for the serial line: CreateFileW on "\\.\COMn", the DCB for 115,200 baud
 // 8N1, and COMMTIMEOUTS set before each read and write so that every call ends by its deadline.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host side of one GBP exchange: sequence numbers, timeouts, resends and answer checks.
 #include "Session.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One open GBP link: the serial line, the sequence numbers, and the request/answer exchange
 // with its timeouts and resends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and atomically rewriting the user's port file, through the ground floor's whole-file
 // read and replacing write.
 #include "PortFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's port file: lines `COMn=DEVICE` that name the device behind COM1 to COM6, read
 // leniently and rewritten atomically with every other line kept as it was.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The COMn mapping: environment first, then the port file, then the default device.
 #include "PortMap.h"
 

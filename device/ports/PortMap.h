@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which device each of COM1 to COM6 stands for, and changing that in the user's port file.
 // The device library maps its port numbers with MapPort(); the command-line tool and the window
 // show and change the same mapping.

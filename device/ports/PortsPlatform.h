@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the port mapping and the port file do differently on each system, for PortMap.cpp and
 // PortFile.cpp; PortsPosix.cpp and PortsWin32.cpp each give one system's answers.
 #pragma once

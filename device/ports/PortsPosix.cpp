@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port mapping on POSIX systems: the port file in the user's configuration folder, and
 // COMn standing for /dev/ttyS(n-1) by default.
 #include <pwd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port mapping on Windows: COM1 to COM6 are the system's own ports, so there is no port
 // file, and a port beyond COM6 may be named as Windows names it.
 #include "PortFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serial port discovery from sysfs and /dev/serial/by-id.
 #include "SerialPorts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial ports this machine has, as the kernel lists them in sysfs, with the stable
 // /dev/serial/by-id/ name of each where udev made one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serial port discovery on Windows: the COM names among the system's MS-DOS device names, each
 // with the kernel device it stands for (e.g. "\Device\Serial0", "\Device\VCP0").
 #include <windows.h>

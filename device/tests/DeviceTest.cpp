@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulator's device side: statuses, the resend cache, the store, the sample section, and
 // survival of arbitrary input.
 #include <gtest/gtest.h>

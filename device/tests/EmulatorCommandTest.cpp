@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gbp-emulator's command line: help, version, usage errors, and what it leaves behind when it
 // cannot start.
 #include <gtest/gtest.h>

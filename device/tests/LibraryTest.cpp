@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device library against the emulator over real pseudo-terminals: every command, the
 // capacity rule, resends, silence, and a device that lies about its data.
 #include <fcntl.h>

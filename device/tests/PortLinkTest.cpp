@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's side of the ports: which device COMn opens (environment, port file, default),
 // opening by device path, the cause texts of ports that cannot be used, exclusive use of a
 // port against other programs and users, and the port's settings given back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gbp_port_probe: opens GBP mode once through the device library and prints the result code
 // and GBPLastErrorText() on one line, so that tests can try a port as another process or user.
 // Usage: gbp_port_probe COMn|DEVICE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GBP packet layout, checksums and SLIP framing, pinned to the protocol's own examples.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where each backup came from, and the listing of the backup folder that `vantrel-cli backups`
 // prints.
 #include <gtest/gtest.h>

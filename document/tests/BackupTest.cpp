@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The backup folder: where it is, the names its files get, which one is the newest, and a
 // folder that cannot be made.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document's operations as values: what a decode found, what putting a logo moved, what a
 // failed load or a refused upload left, with no window model involved.
 #include <gtest/gtest.h>

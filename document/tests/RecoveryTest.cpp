@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What counts as work not kept anywhere, and the recovery file that keeps it when the window
 // closes.
 #include <gtest/gtest.h>

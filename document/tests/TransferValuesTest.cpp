@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Download and Upload of the document against the scripted stand-in of the device library: what
 // each path gives back as a value, with no window model involved.
 #include <gtest/gtest.h>

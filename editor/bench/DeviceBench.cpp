@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Download and Upload of a full logo section (two 96 × 92 logos, 4,422 bytes) against the
 // device emulator pacing its line at 115,200 baud; each time is set against the line time of the
 // bytes it moves: 0.384 s for the section, twice that for an Upload that first reads the

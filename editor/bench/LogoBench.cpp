@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding and encoding a full section of two 96 × 92 logos, slots drawn as the window shows them.
 #include <benchmark/benchmark.h>
 

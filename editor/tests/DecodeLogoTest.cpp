@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoder: placement, pixels, the header test and what a rejected block leaves alone.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up state, the caption listener and the error box rule.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encoder: thresholds, packing, white filler columns, block 2 behind block 1, round trips.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Download and Upload through the real device library to the emulator on a pseudo-terminal,
 // compared byte for byte with the emulator's store, and the backups Upload keeps on the way.
 #include <gtest/gtest.h>

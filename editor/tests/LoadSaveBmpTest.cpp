@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load BMP and Save BMP of a slot: cutting, widening, block 2 packed again behind block 1, the
 // failure table with nothing changed, and save → load round trips.
 #include "editor/PictureFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Failed loads and saves on real files: the message the user reads, and that a failure changes
 // nothing in memory and leaves the folder as it was.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load section and Save section on real files: what a load puts into the section and the slots,
 // what a save writes, and that a save followed by a load gives the same logos back.
 #include <gtest/gtest.h>

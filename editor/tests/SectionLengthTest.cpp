@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The section length that a save or an upload sends, as the decoded slots leave it.
 #include <gtest/gtest.h>
 

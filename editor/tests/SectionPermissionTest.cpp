@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files and folders the user may not read or write: the refusal the user reads, memory left as
 // it was, and an existing section file that survives a save which could not complete.
 #include <gtest/gtest.h>

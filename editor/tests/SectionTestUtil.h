@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the section-file tests: one call that runs Load section or Save section as a click
 // would, inside the guard that turns a failure into the error box.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Download and Upload against the scripted stand-in of the device library: the order of
 // captions, library calls and boxes on every path, and what each path leaves behind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the permission tests as an ordinary user: started as root (as in CI), the process first
 // becomes "nobody", since root reads and writes every file and no refusal could be seen.
 #include <grp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BMP reader: every header kind, bit depth, packing and row order decodes to the pixels that
 // were written; run-length escapes; 16-bit expansion; the file faults and their messages.
 #include <QImage>

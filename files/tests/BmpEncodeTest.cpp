@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BMP writer: the depth it picks, the exact layout of a logo file, and round trips through
 // our reader and through an independent one.
 #include <QImage>

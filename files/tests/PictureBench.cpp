@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing picture files: a logo-sized BMP, the largest picture the reader takes,
 // a run-length picture, and a logo written back as a BMP.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture files: the kind chosen by the extension, the order in which failures are told, and the
 // checks that tell valid icons and metafiles from broken ones.
 #include "files/PictureFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block codec on values: blocks decoded into logos, logos encoded into blocks, and the
 // colour reduction of pictures, with no editor state involved.
 #include <gtest/gtest.h>

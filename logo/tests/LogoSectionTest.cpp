@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Block layout: offsets, the header test and block sizes.
 #include <gtest/gtest.h>
 

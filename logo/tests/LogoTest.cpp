@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grid of grey codes and its conversions to and from pictures.
 #include <gtest/gtest.h>
 

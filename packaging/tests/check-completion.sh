@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The completion scripts parse, and bash's completes commands, options, ports and files by kind.
 set -euo pipefail
 export LC_ALL=C

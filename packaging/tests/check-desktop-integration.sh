@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Section files in a file manager: the MIME database knows them by name (GIO asked as a file
 # manager asks), the desktop entry opens them, and the thumbnailer's command line, expanded as
 # a file manager expands it, draws a PNG thumbnail of at most the size asked.

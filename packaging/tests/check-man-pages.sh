@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The manual pages format with neither groff's nor man's warnings.
 set -euo pipefail
 pages=$1 cli=$2 emulator=$3

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The AppStream metadata and the desktop entry validate, pedantic hints included, and name no
 # placeholder address.
 set -euo pipefail

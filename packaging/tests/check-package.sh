@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Packs the build tree into its Debian packages, unpacks them into an empty root and runs the
 # programs from there; lintian, appstreamcli and desktop-file-validate check what they hold.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Stages what the Windows installer holds (the programs without their debugging information, the
 # device library, the README and the licences of what is linked in) and builds it with makensis.
 # usage: make-installer.sh SOURCE_DIR BIN_DIR VERSION STRIP MAKENSIS OUT.exe

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logo editor's model: each tool's strokes, the selection, whole-logo actions, the cursor,
 // and undo and redo across all of them.
 #include <gtest/gtest.h>

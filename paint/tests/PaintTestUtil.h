@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the editor model's tests: logos written as rows of grey-code digits.
 #pragma once
 

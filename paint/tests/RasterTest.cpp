@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing functions under the editor's tools.
 #include <gtest/gtest.h>
 

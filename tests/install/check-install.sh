@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a fresh prefix, then runs the installed programs from there.
 set -euo pipefail
 build=$1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Malformed files through the user's own path, one table across every reader: Load section and
 // Load BMP (bmp, ico, emf and wmf) each refuse the file with their message, and the section,
 // the slots, the pictures, the buttons, the caption and the files on disk stay as they were.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Download and Upload through the real library when the emulator goes silent or its terminal
 // closes in the middle of a transfer: the operation reports its error box within the resend
 // budget, GBP mode is left, the program's section is whole, and the next transfer on a working

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // device_soak: many Downloads and Uploads through the real device library against the emulator
 // on a pseudo-terminal, with frames dropped and answers corrupted at random. Every transfer must
 // end with exactly the device's bytes (Download) or exactly the section in the device (Upload),

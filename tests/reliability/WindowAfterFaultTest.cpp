@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window after a Download that met a device going silent half-way: the error box, the
 // title back, every button as before, GBP mode left, and the next Download from the same
 // button works.

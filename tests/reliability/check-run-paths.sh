@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Reads the dynamic section of every program, library and module in a build: no run path (RPATH
 # or RUNPATH) may hold an empty or relative entry, which the loader takes for the folder the
 # program is started in, so that a library planted there would be loaded.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails, naming the files, when a source file differs from what clang-format would make of it.
 set -euo pipefail
 clang_format=$1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails, naming the lines, when a file of the checkout names a placeholder domain (example
 # dot org, com or net): an address or ID nobody can reach or stand behind.
 set -euo pipefail

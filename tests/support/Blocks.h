@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Logo blocks for fixtures, written independently of the program's own encoder.
 #pragma once
 

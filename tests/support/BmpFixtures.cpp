@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test-side BMP writers.
 #include "tests/support/BmpFixtures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test-side BMP writers, one per variant, written apart from the program's own writer so that a
 // shared misreading of the format cannot hide; and small pictures to feed them.
 #pragma once

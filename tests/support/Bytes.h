@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte strings for fixtures: whole-file reads and writes, and little-endian fields.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A copy of everything an operation may change in the editor, to show that a failed one changed
 // nothing.
 #pragma once

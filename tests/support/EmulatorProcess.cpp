@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Child-process control of gbp-emulator for the tests.
 #include "tests/support/EmulatorProcess.h"
 

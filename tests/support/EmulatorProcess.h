@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs gbp-emulator as a child process on a fresh pseudo-terminal and stops it again.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Setting and clearing environment variables in tests, on POSIX systems and on Windows alike.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stand-in's five C functions, linked instead of the device library.
 #include "tests/support/FakeGbp.h"
 

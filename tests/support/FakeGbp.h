@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted stand-in for the device library: it exports the same five C functions, records
 // every call in a shared event log and answers as the test tells it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fake sysfs and /dev tree for tests of serial port discovery, laid out as Linux lays out a
 // USB serial adapter, a USB modem (ACM) device and built-in UARTs behind the serial-base layer.
 #pragma once

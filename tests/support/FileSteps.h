@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File steps of base/FileIo seen as the system's error codes, for tests that compare causes.
 #pragma once
 

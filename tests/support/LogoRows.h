@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Logos written as rows of grey-code digits, so that a test shows its pictures.
 #pragma once
 

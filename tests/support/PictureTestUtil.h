@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the picture tests: pixel-by-pixel comparison that names the first difference, and
 // throw-away folders for files.
 #pragma once

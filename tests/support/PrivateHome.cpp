@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiled into every test program: before any test runs, HOME and the XDG folders point into a
 // fresh temporary folder, removed when the program ends, so that no test reads or writes the
 // user's configuration or data (the port file, backups, Qt's shared QtProject.conf).

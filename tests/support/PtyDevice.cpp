@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-process device of the library tests.
 #include "tests/support/PtyDevice.h"
 

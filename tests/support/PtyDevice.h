@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A device served in-process on a pseudo-terminal, with a hook between the line and the
 // emulator's Device so that a test can make it misbehave in exactly one way.
 #pragma once

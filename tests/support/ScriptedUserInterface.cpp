@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recorded boxes.
 #include "tests/support/ScriptedUserInterface.h"
 

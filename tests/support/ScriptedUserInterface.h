@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A UserInterface for tests: every box that an operation shows is recorded.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-file reads and replacing writes through the system's own calls (Windows handles in the
 // Windows build): contents, refusals with the user's wording, and nothing left behind.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails unless the DLL exports each function of gbp.h by its plain C name, and its import
 # library exists.
 # usage: check-exports.sh OBJDUMP GBP_DLL IMPORT_LIBRARY

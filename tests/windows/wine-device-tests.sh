@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The device link of the Windows build end to end: vantrel-cli.exe under Wine downloads and
 # uploads through COM5, a Wine COM port whose dosdevices link leads to the pseudo-terminal of a
 # native gbp-emulator; bytes are checked on both sides, and a silent or garbling device must

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows installer in a fresh Wine prefix: a silent install puts the programs into Program
 # Files, the shortcut into the Start menu and its entry among the installed programs, the
 # installed window starts (found by its caption on Xvfb), and the silent uninstaller takes all

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The Windows window end to end: the real vantrel.exe under Wine on Xvfb, found by its caption
 and checked by pixels at the places the layout fixes; Download, Load section (through the system
 dialog, the path typed), Upload and a block that fails its header test, each checked on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 window with scripted dialogs and boxes: its start state and controls as the design
 // fixes them, each button wired to its dialog and operation, and failures ending in the error
 // box with the window going on. Runs under Wine on a virtual display.

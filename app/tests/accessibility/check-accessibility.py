@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Reads Vantrel's accessible tree through AT-SPI, as a screen reader does: the logo frames are
 pictures named by their logos ("Start-up logo, 96 x 92", "no shut-down logo"), every control
 has a name and the buttons a description, a file named on the command line is loaded at start,

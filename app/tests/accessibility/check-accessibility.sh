@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Vantrel as a screen reader meets it: the real program on Xvfb with a session bus and the
 # AT-SPI bus, its accessible tree read through Debian's python3-pyatspi (check-accessibility.py).
 #   usage: check-accessibility.sh VANTREL

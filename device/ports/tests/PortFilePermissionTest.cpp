@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port file where the user may not write: a write-protected file is refused as a section
 // file is, never replaced. Runs as an ordinary user (root writes every file).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port file: lenient reading, edits that keep every other line, atomic saving, and files
 // that are not port files at all.
 #include "PortFile.h"

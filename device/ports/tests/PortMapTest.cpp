@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The COMn mapping's order (environment, port file, default), changing it through the port
 // file, and ports given on a command line.
 #include "PortMap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serial port discovery on a fake sysfs and /dev tree laid out as Linux lays out a USB serial
 // adapter, a USB modem (ACM) device and built-in UARTs behind the serial-base layer.
 #include "SerialPorts.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The device library: GBP mode on a serial port and the NVM entries of the device behind it.
  * A C interface over the GBP serial protocol, version 1. */
 #ifndef GBP_GBP_H
