@@ -68,7 +68,7 @@ std::unique_ptr<QMenu> TForm1::frameMenu(vantrel::LogoSlot slot) {
 }
 
 void TForm1::editLogo(vantrel::LogoSlot slot) {
-    if (m_handlerRunning) {
+    if (m_handlers.running()) {
         return;
     }
     const vantrel::PictureControl& control = m_state.image(slot);
@@ -84,7 +84,7 @@ void TForm1::editLogo(vantrel::LogoSlot slot) {
 }
 
 void TForm1::importPicture(vantrel::LogoSlot slot, const vantrel::app::ImportSource& source) {
-    if (m_handlerRunning) {
+    if (m_handlers.running()) {
         return;
     }
     std::optional<vantrel::Logo> logo;
@@ -133,12 +133,12 @@ void TForm1::putPicture(vantrel::LogoSlot slot, const std::optional<vantrel::Pic
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
-    if (m_portGroup->geometry().contains(event->pos()) && !m_handlerRunning) {
+    if (m_portGroup->geometry().contains(event->pos()) && !m_handlers.running()) {
         portMenu()->exec(event->globalPos());
         return;
     }
     const std::optional<vantrel::LogoSlot> slot = FrameAt(event->pos());
-    if (!slot || m_handlerRunning) {
+    if (!slot || m_handlers.running()) {
         QWidget::contextMenuEvent(event);
         return;
     }
@@ -155,7 +155,7 @@ void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppedFile(event->mimeData()) && !m_handlerRunning) {
+    if (DroppedFile(event->mimeData()) && !m_handlers.running()) {
         event->acceptProposedAction();
     }
 }

@@ -146,30 +146,14 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::runWithFile(vantrel::app::FileDialog dialog,
                          const std::function<void(const std::string&)>& operation) {
-    // Only one operation at a time: a dialog lets Qt handle clicks while it is open.
-    if (m_handlerRunning) {
-        return;
-    }
-    std::optional<std::string> path;
-    runHandler([&] { path = m_dialogs->execute(dialog); });
-    if (path) {
-        runHandler([&] { operation(*path); });
-    }
+    m_handlers.runWithFile(
+        *m_ui, [&] { return m_dialogs->execute(dialog); }, operation, [this] { showState(); });
 }
 
 void TForm1::runHandler(const std::function<void()>& operation) {
-    // Showing a status text lets Qt handle pending events; a click that slips in then must not
-    // start a second operation on the state the first one is still changing.
-    if (m_handlerRunning) {
-        return;
+    if (m_handlers.run(*m_ui, operation)) {
+        showState();
     }
-    m_handlerRunning = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{m_handlerRunning};
-    vantrel::RunHandler(*m_ui, operation);
-    showState();
 }
 
 void TForm1::showState() {
@@ -185,7 +169,7 @@ void TForm1::showState() {
 
 void TForm1::showCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));
-    if (m_handlerRunning) {
+    if (m_handlers.running()) {
         // Redraw the title now, while the operation still runs; clicks and keys wait.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }

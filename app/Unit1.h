@@ -109,7 +109,7 @@ private:
     std::unique_ptr<vantrel::app::QtUserInterface> m_ownInterface;
     vantrel::UserInterface* m_ui;
     vantrel::app::WindowDialogs* m_dialogs;
-    bool m_handlerRunning = false;
+    vantrel::HandlerGate m_handlers;  // one handler at a time
     gbp::ports::SystemRoots m_systemRoots;
     std::filesystem::path m_portFile;  // empty: the user's port file
 

@@ -3,6 +3,7 @@
 #include "editor/UserInterface.h"
 
 #include "base/Error.h"
+#include "base/ScopeGuard.h"
 
 namespace vantrel {
 
@@ -17,6 +18,32 @@ bool RunHandler(UserInterface& ui, const std::function<void()>& handler) {
         }
     }
     return result.ok();
+}
+
+bool HandlerGate::run(UserInterface& ui, const std::function<void()>& handler) {
+    if (m_running) {
+        return false;
+    }
+    m_running = true;
+    const ScopeGuard done([this] { m_running = false; });
+    (void)RunHandler(ui, handler);
+    return true;
+}
+
+void HandlerGate::runWithFile(UserInterface& ui,
+                              const std::function<std::optional<std::string>()>& ask,
+                              const std::function<void(const std::string&)>& operation,
+                              const std::function<void()>& ranOne) {
+    if (m_running) {
+        return;
+    }
+    std::optional<std::string> path;
+    if (run(ui, [&] { path = ask(); })) {
+        ranOne();
+    }
+    if (path && run(ui, [&] { operation(*path); })) {
+        ranOne();
+    }
 }
 
 }  // namespace vantrel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vantrel {
@@ -36,5 +37,26 @@ public:
 // Runs one click handler. An exception that ends it is shown in the error box, with an Error's
 // details, and goes no further; the result tells whether the handler ran to its end.
 bool RunHandler(UserInterface& ui, const std::function<void()>& handler);
+
+// One handler at a time for a window. A modal box or a status text lets the window's events
+// through while a handler runs; a click that slips in then must not start a second handler on
+// the state the first one is still changing.
+class HandlerGate {
+public:
+    bool running() const { return m_running; }
+
+    // Runs `handler` through RunHandler unless a handler runs already. Whether it ran at all
+    // (not whether it succeeded): the window shows its state again after each one that ran.
+    bool run(UserInterface& ui, const std::function<void()>& handler);
+
+    // A dialog that asks for a file, then, when the user confirmed one, `operation` on it: each
+    // as a handler of its own.
+    void runWithFile(UserInterface& ui, const std::function<std::optional<std::string>()>& ask,
+                     const std::function<void(const std::string&)>& operation,
+                     const std::function<void()>& ranOne);
+
+private:
+    bool m_running = false;
+};
 
 }  // namespace vantrel

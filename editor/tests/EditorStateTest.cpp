@@ -2,6 +2,10 @@
 // Start-up state, the caption listener and the error box rule.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "base/Error.h"
 #include "editor/EditorState.h"
 #include "editor/UserInterface.h"
@@ -47,6 +51,33 @@ TEST(RunHandler, AnErrorEndsTheHandlerInTheErrorBox) {
     EXPECT_EQ(ui.boxes()[0], (testing::ShownBox{"error", "Vantrel", "Cannot open file /x/y.bmp."}));
     EXPECT_TRUE(RunHandler(ui, [] {}));
     EXPECT_EQ(ui.boxes().size(), 1u);
+}
+
+// While a handler runs (a box is up, a status text is drawn), a click that slips in starts
+// nothing; a failed handler still counts as run, so the window shows its state again.
+TEST(HandlerGate, OneHandlerAtATime) {
+    testing::ScriptedUserInterface ui;
+    HandlerGate gate;
+    bool inner = false;
+    EXPECT_TRUE(gate.run(ui, [&] {
+        EXPECT_TRUE(gate.running());
+        EXPECT_FALSE(gate.run(ui, [&] { inner = true; }));
+    }));
+    EXPECT_FALSE(inner);
+    EXPECT_FALSE(gate.running());
+    EXPECT_TRUE(gate.run(ui, [] { throw Error("Stream read error"); }));
+    EXPECT_FALSE(gate.running());
+
+    // A cancelled file dialog calls no operation; a confirmed one calls it with the name.
+    int shown = 0;
+    std::vector<std::string> operated;
+    const auto operation = [&](const std::string& path) { operated.push_back(path); };
+    gate.runWithFile(
+        ui, [] { return std::optional<std::string>(); }, operation, [&] { ++shown; });
+    gate.runWithFile(
+        ui, [] { return std::optional<std::string>("a.sec"); }, operation, [&] { ++shown; });
+    EXPECT_EQ(operated, std::vector<std::string>{"a.sec"});
+    EXPECT_EQ(shown, 3);
 }
 
 }  // namespace
