@@ -19,11 +19,12 @@ step() {
 }
 step_start=$SECONDS
 
-# The emulator runs natively; Wine reaches it through a COM port.
+# The emulator runs natively; Wine reaches it through a COM port. The native vantrel-cli makes
+# the logos that vantrel-cli.exe's conversions are compared with.
 cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-    -DVANTREL_BUILD_GUI=OFF -DVANTREL_BUILD_BENCHMARKS=OFF -DVANTREL_BUILD_CONVERT=OFF >/dev/null
-cmake --build "$native" --target gbp-emulator --parallel "$jobs"
-step "native emulator build"
+    -DVANTREL_BUILD_GUI=OFF -DVANTREL_BUILD_BENCHMARKS=OFF -DVANTREL_BUILD_CONVERT=ON >/dev/null
+cmake --build "$native" --target gbp-emulator vantrel-cli --parallel "$jobs"
+step "native emulator and command-line tool build"
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
@@ -33,12 +34,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     step "wineboot"
 fi
 
-# The converter's picture libraries have no mingw-w64 build in Debian: it is left out.
+# The converter decodes pictures through the system's WIC: no picture libraries are needed.
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DVANTREL_BUILD_GUI=OFF -DVANTREL_BUILD_BENCHMARKS=OFF -DVANTREL_BUILD_CONVERT=OFF \
+    -DVANTREL_BUILD_GUI=OFF -DVANTREL_BUILD_BENCHMARKS=OFF -DVANTREL_BUILD_CONVERT=ON \
     -DVANTREL_GTEST_SOURCE=/usr/src/googletest -DVANTREL_WINEPREFIX="$WINEPREFIX" \
-    -DVANTREL_NATIVE_EMULATOR="$native/device/emulator/gbp-emulator" >/dev/null
+    -DVANTREL_NATIVE_EMULATOR="$native/device/emulator/gbp-emulator" \
+    -DVANTREL_NATIVE_CLI="$native/cli/vantrel-cli" >/dev/null
 cmake --build "$out" --parallel "$jobs"
 step "cross build"
 

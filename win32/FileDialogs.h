@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The window's four file dialogs behind an interface that tests script: the window runs one and
+// The window's file dialogs behind an interface that tests script: the window runs one and
 // hands the name the user confirmed to an operation; a cancelled dialog calls nothing.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,9 @@ enum class FileDialog {
     savepicdlg,  // "Save file", before Save BMP
     opensec,     // "Load section file", before Load section
     savesec,     // "Save section", before Save section
+    importpic,   // "Import picture", before a frame's "Import picture…"
 };
+inline constexpr std::size_t kFileDialogCount = 5;
 
 class FileDialogs {
 public:

@@ -37,6 +37,8 @@ void TForm1::Register(HINSTANCE instance) {
     const int smallSide = GetSystemMetrics(SM_CXSMICON);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
+    // Double-clicks open a frame's logo editor.
+    windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
     windowClass.hIcon = static_cast<HICON>(LoadImageW(
@@ -63,6 +65,8 @@ TForm1::TForm1(HINSTANCE instance, bool quitOnClose) : m_quitOnClose(quitOnClose
     buildControls(instance);
     applyDpi(static_cast<int>(GetDpiForWindow(m_window)));
     centreOnScreen();
+    // A picture file dropped onto a frame is imported into it.
+    DragAcceptFiles(m_window, TRUE);
 
     m_state.setCaptionListener([this](const std::string& caption) { showCaption(caption); });
     RunHandler(*m_ui, [this] { FormCreate(m_state); });
@@ -326,6 +330,37 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             } else if (m_focus != nullptr) {
                 SetFocus(m_focus);
             }
+            return 0;
+        case WM_CONTEXTMENU: {
+            POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            POINT client = point;
+            ScreenToClient(m_window, &client);
+            const std::optional<LogoSlot> slot = frameAt(client);
+            if (m_handlerRunning) {
+                return 0;
+            }
+            // The group's own window and its items pass the message up to here.
+            const auto from = reinterpret_cast<HWND>(wParam);
+            if (from == m_portGroup->handle() || GetParent(from) == m_portGroup->handle()) {
+                portMenu(point);
+                return 0;
+            }
+            if (slot) {
+                frameMenu(*slot, point);
+                return 0;
+            }
+            return DefWindowProcW(m_window, message, wParam, lParam);
+        }
+        case WM_LBUTTONDBLCLK: {
+            const POINT client{static_cast<short>(LOWORD(lParam)),
+                               static_cast<short>(HIWORD(lParam))};
+            if (const std::optional<LogoSlot> slot = frameAt(client)) {
+                editLogo(*slot);
+            }
+            return 0;
+        }
+        case WM_DROPFILES:
+            dropFiles(reinterpret_cast<HDROP>(wParam));
             return 0;
         case WM_DPICHANGED: {
             applyDpi(HIWORD(wParam));

@@ -5,11 +5,15 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, on which it rests.
+#include <shellapi.h>
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/EditorState.h"
@@ -55,6 +59,22 @@ public:
     void download();
     void upload();
 
+    // What the frames' menu does (FrameActions.cpp), as the Qt window does it: the picture
+    // dialog "Import picture" then the conversion into the slot; the logo editor, its logo put
+    // into the slot when confirmed; the clipboard's picture in; the frame's logo out.
+    void importPicture(LogoSlot slot);
+    void editLogo(LogoSlot slot);
+    void pastePicture(LogoSlot slot);
+    void copyLogo(LogoSlot slot);
+    // A picture file converted into the slot, as one dropped onto its frame.
+    void importFile(LogoSlot slot, const std::string& path);
+
+    // The port file the port group's menu changes; empty: the user's. Tests point it elsewhere.
+    void setPortFile(const std::filesystem::path& file) { m_portFile = file; }
+    // The port group's menu choice (PortMenu.cpp): keeps `device` for the selected COM name in
+    // the port file, as `vantrel-cli ports set` does.
+    void choosePortDevice(const std::string& device);
+
     // The port number of the selected item: COM1 is 1.
     std::uint8_t selectedPort() const;
     HWND control(ControlId id) const { return GetDlgItem(m_window, id); }
@@ -75,6 +95,14 @@ private:
     void runHandler(const std::function<void()>& operation);
     void showState();
     void showCaption(const std::string& caption);
+    // The slot whose frame holds the client point, if one does.
+    std::optional<LogoSlot> frameAt(POINT client) const;
+    // The frame's right-click menu at the screen point, and what is chosen in it.
+    void frameMenu(LogoSlot slot, POINT screen);
+    void dropFiles(HDROP drop);
+    // The port group's right-click menu at the screen point: this machine's COM ports.
+    void portMenu(POINT screen);
+    std::filesystem::path portFile() const;
 
     EditorState m_state;
     Win32UserInterface m_ownInterface;
@@ -88,6 +116,7 @@ private:
     std::unique_ptr<RadioGroup> m_portGroup;
     std::unique_ptr<FormPainter> m_painter;
     HFONT m_font = nullptr;
+    std::filesystem::path m_portFile;
 };
 
 }  // namespace vantrel::win32

@@ -48,7 +48,15 @@ const DialogDesign& Design(FileDialog dialog) {
                                       L"Any file\0*.*\0\0"sv,
                                       nullptr, false, false};
     static const DialogDesign savesec{L"Save section", opensec.filters, nullptr, true, false};
+    static const DialogDesign importpic{
+        L"Import picture",
+        L"Pictures (*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff;*.webp)\0"
+        L"*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff;*.webp\0"
+        L"Any file\0*.*\0\0"sv,
+        nullptr, false, false};
     switch (dialog) {
+        case FileDialog::importpic:
+            return importpic;
         case FileDialog::openpic:
             return openpic;
         case FileDialog::savepicdlg:
@@ -143,7 +151,7 @@ UINT_PTR CALLBACK PreviewHook(HWND hook, UINT message, WPARAM, LPARAM lParam) {
 
 std::optional<std::string> SystemFileDialogs::execute(FileDialog dialog) {
     const DialogDesign& design = Design(dialog);
-    Remembered& remembered = m_remembered[static_cast<std::size_t>(dialog)];
+    Remembered& remembered = m_remembered.at(static_cast<std::size_t>(dialog));
     std::vector<wchar_t> file(kPathCapacity, L'\0');
     std::copy_n(remembered.fileName.begin(),
                 std::min<std::size_t>(remembered.fileName.size(), kPathCapacity - 1), file.begin());

@@ -31,7 +31,7 @@ private:
     };
 
     HWND m_owner = nullptr;
-    std::array<Remembered, 4> m_remembered{};
+    std::array<Remembered, kFileDialogCount> m_remembered{};
 };
 
 }  // namespace vantrel::win32

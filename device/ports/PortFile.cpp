@@ -59,8 +59,8 @@ std::string DeviceProblem(std::string_view device) {
     if (!Printable(device)) {
         return "names a device with control characters in it";
     }
-    if (device.front() != '/') {
-        return "names " + Quoted(device) + ", which is not an absolute path";
+    if (!detail::IsDevice(device)) {
+        return "names " + Quoted(device) + ", which is not " + std::string(detail::DeviceForm());
     }
     // Reading trims blanks around a device, so the file cannot keep one at its end.
     if (device.back() == ' ') {
@@ -71,7 +71,7 @@ std::string DeviceProblem(std::string_view device) {
 
 // The text of the port file at `path`; `missing` is set when there is none.
 std::string ReadPortFileText(const std::filesystem::path& path, bool& missing) {
-    const std::string name = path.string();
+    const std::string name = PathText(path);
     vantrel::Result<std::vector<std::uint8_t>> bytes =
         vantrel::ReadWholeFile(name, kMaxPortFileBytes);
     if (bytes) {
@@ -112,19 +112,24 @@ std::string PortName(int port) {
     return "COM" + std::to_string(port);
 }
 
+std::string PathText(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
 PortFile PortFile::Load(const std::filesystem::path& path) {
     PortFile file;
     file.m_path = path;
-    bool missing = detail::NoPortFileReason().has_value();
-    const std::string text = missing ? std::string() : ReadPortFileText(path, missing);
+    bool missing = false;
+    const std::string text = ReadPortFileText(path, missing);
     if (missing) {
         return file;
     }
     std::size_t ignored = 0;
     const auto warn = [&](std::size_t number, const std::string& why) {
         if (++ignored <= kMaxWarnings) {
-            file.m_warnings.push_back(path.filename().string() + " line " + std::to_string(number) +
-                                      ": " + why + ", ignored");
+            file.m_warnings.push_back(PathText(path.filename()) + " line " +
+                                      std::to_string(number) + ": " + why + ", ignored");
         }
     };
     std::size_t start = 0;
@@ -163,7 +168,7 @@ PortFile PortFile::Load(const std::filesystem::path& path) {
         file.m_lines.push_back(std::move(line));
     }
     if (ignored > kMaxWarnings) {
-        file.m_warnings.push_back(path.filename().string() + ": " +
+        file.m_warnings.push_back(PathText(path.filename()) + ": " +
                                   std::to_string(ignored - kMaxWarnings) + " more lines ignored");
     }
     return file;
@@ -221,9 +226,6 @@ std::string PortFile::text() const {
 }
 
 void PortFile::save() const {
-    if (const std::optional<std::string> reason = detail::NoPortFileReason()) {
-        throw Error(*reason);
-    }
     if (m_path.empty()) {
         throw Error("there is no home folder to keep the port file in");
     }
@@ -233,7 +235,7 @@ void PortFile::save() const {
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(m_path, error))) {
         target = std::filesystem::weakly_canonical(m_path, error);
         if (error) {
-            throw Error(ErrorKind::Io, "cannot follow " + m_path.string() + ": " + error.message(),
+            throw Error(ErrorKind::Io, "cannot follow " + PathText(m_path) + ": " + error.message(),
                         {}, error);
         }
     }
@@ -241,20 +243,20 @@ void PortFile::save() const {
     std::filesystem::create_directories(folder, error);
     if (error) {
         throw Error(ErrorKind::Io,
-                    "cannot create the folder " + folder.string() + ": " + error.message(), {},
+                    "cannot create the folder " + PathText(folder) + ": " + error.message(), {},
                     error);
     }
     const std::string content = text();
     // Load() refuses a larger file whole, with every setting in it.
     if (content.size() > kMaxPortFileBytes) {
-        throw Error("cannot write " + m_path.string() + ": it would be larger than " +
+        throw Error("cannot write " + PathText(m_path) + ": it would be larger than " +
                     std::to_string(kMaxPortFileBytes / 1024) + " KiB, which is no port file");
     }
     const std::vector<std::uint8_t> bytes(content.begin(), content.end());
-    if (const vantrel::Result<void> written = vantrel::ReplaceFileContents(m_path.string(), bytes);
+    if (const vantrel::Result<void> written = vantrel::ReplaceFileContents(PathText(m_path), bytes);
         !written) {
         const std::error_code cause = written.error().cause();
-        throw Error(ErrorKind::Io, "cannot write " + m_path.string() + ": " + cause.message(), {},
+        throw Error(ErrorKind::Io, "cannot write " + PathText(m_path) + ": " + cause.message(), {},
                     cause);
     }
 }

@@ -25,27 +25,31 @@ inline constexpr std::size_t kMaxLineLength = 4096;
 std::optional<int> ParsePortName(std::string_view name);
 // "COM4" for 4.
 std::string PortName(int port);
+// `path` in UTF-8, as the file functions of base/ and messages take it on every system.
+std::string PathText(const std::filesystem::path& path);
 
-// $XDG_CONFIG_HOME/gbp/ports.conf when XDG_CONFIG_HOME holds an absolute path, otherwise
-// ~/.config/gbp/ports.conf (home from $HOME, else the password database); empty when there is
-// no home folder either.
+// On POSIX, $XDG_CONFIG_HOME/gbp/ports.conf when XDG_CONFIG_HOME holds an absolute path,
+// otherwise ~/.config/gbp/ports.conf (home from $HOME, else the password database). On Windows,
+// %APPDATA%\gbp\ports.conf (the folder from the system when APPDATA is not an absolute path).
+// Empty when there is no such folder.
 std::filesystem::path DefaultPortFilePath();
 
 class PortFile {
 public:
     // The file at `path`; a missing file reads as one without lines. A line that is neither
-    // blank, a `#` comment nor `COMn=/absolute/path` with n from 1 to 6 is kept untouched but
-    // means nothing, and adds a warning; so does a second line for the same port (the first
-    // counts). Throws vantrel::Error when the file exists but cannot be read, is not a regular file
-    // or is larger than kMaxPortFileBytes.
+    // blank, a `#` comment nor `COMn=DEVICE` with n from 1 to 6 and a device of this system (an
+    // absolute path; on Windows `\\.\NAME`) is kept untouched but means nothing, and adds a
+    // warning; so does a second line for the same port (the first counts). Throws
+    // vantrel::Error when the file exists but cannot be read, is not a regular file or is larger
+    // than kMaxPortFileBytes.
     static PortFile Load(const std::filesystem::path& path);
 
     // The device the file names for COMn, if it names one.
     std::optional<std::string> device(int port) const;
     // Names `device` for COMn: replaces the port's first line in place and drops its later
     // (ignored) ones, or appends a line. Throws vantrel::Error for a port outside 1 to 6 or a
-    // device that is not an absolute path of printable characters or that ends in a blank (which
-    // reading would trim).
+    // device that is not one of this system (see Load()), has control characters or ends in a
+    // blank (which reading would trim).
     void set(int port, const std::string& device);
     // Drops every line for COMn, ignored later ones too; false when none set it.
     bool unset(int port);

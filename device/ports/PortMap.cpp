@@ -45,7 +45,7 @@ Mapping Map(int port, const std::optional<PortFile>& file) {
     }
     if (file) {
         if (std::optional<std::string> device = file->device(port)) {
-            return {port, std::move(*device), Source::PortFile, file->path().string()};
+            return {port, std::move(*device), Source::PortFile, PathText(file->path())};
         }
     }
     return {port, detail::DefaultDevice(port), Source::Default, {}};
@@ -62,11 +62,11 @@ std::optional<vantrel::FileLock> LockPortFile(const std::filesystem::path& portF
     }
     if (error) {
         throw Error(vantrel::ErrorKind::Io,
-                    "cannot create the folder " + folder.string() + ": " + error.message(), {},
+                    "cannot create the folder " + PathText(folder) + ": " + error.message(), {},
                     error);
     }
     const std::filesystem::path lock = folder / ("." + portFile.filename().string() + ".lock");
-    vantrel::Result<vantrel::FileLock> held = vantrel::FileLock::Acquire(lock.string());
+    vantrel::Result<vantrel::FileLock> held = vantrel::FileLock::Acquire(PathText(lock));
     if (held) {
         return std::move(held).value();
     }
@@ -75,8 +75,8 @@ std::optional<vantrel::FileLock> LockPortFile(const std::filesystem::path& portF
         cause == std::errc::operation_not_permitted) {
         return std::nullopt;
     }
-    throw Error(vantrel::ErrorKind::Io, "cannot lock " + lock.string() + ": " + cause.message(), {},
-                cause);
+    throw Error(vantrel::ErrorKind::Io, "cannot lock " + PathText(lock) + ": " + cause.message(),
+                {}, cause);
 }
 
 // Loads the port file, changes it with `change` and saves it when `change` says so, all under
@@ -84,8 +84,7 @@ std::optional<vantrel::FileLock> LockPortFile(const std::filesystem::path& portF
 bool ChangePortFile(const std::filesystem::path& portFile,
                     const std::function<bool(PortFile&)>& change) {
     if (portFile.empty()) {
-        throw Error(detail::NoPortFileReason().value_or(
-            "there is no home folder to keep the port file in"));
+        throw Error("there is no home folder to keep the port file in");
     }
     const std::optional<vantrel::FileLock> lock = LockPortFile(portFile);
     PortFile file = PortFile::Load(portFile);
@@ -134,6 +133,8 @@ std::string SetPort(int port, const std::string& device, const std::filesystem::
     // by-id link names the adapter itself.
     if (device.starts_with("/dev/ttyUSB") || device.starts_with("/dev/ttyACM")) {
         stored = StableLink(device, devRoot).value_or(device);
+    } else if (std::optional<std::string> name = detail::SystemDeviceName(device)) {
+        stored = std::move(*name);  // "COM12" kept as Windows opens it, "\\.\COM12"
     }
     ChangePortFile(portFile, [&](PortFile& file) {
         file.set(port, stored);

@@ -45,11 +45,12 @@ std::vector<Mapping> MapPorts(const std::filesystem::path& portFile = DefaultPor
 
 // Stores COMn=DEVICE in the port file (see PortFile::save()), and returns what was stored: a
 // /dev/ttyUSB* or /dev/ttyACM* device is stored as its /dev/serial/by-id/ link where it has
-// one, so that the setting survives plugging the adapter in again. Throws vantrel::Error for a
-// port outside 1 to 6, a device that is not an absolute path, a port file that cannot be read
-// or written. Other lines of the file, comments and ignored lines included, are kept. The read,
-// the change and the replacement hold the port file's lock (a hidden `.NAME.lock` beside it), so
-// that settings stored at once by several programs are all kept.
+// one, so that the setting survives plugging the adapter in again; on Windows "COM12" is stored
+// as "\\.\COM12". Throws vantrel::Error for a port outside 1 to 6, a device that is not one of
+// this system (PortFile::set()), a port file that cannot be read or written. Other lines of the
+// file, comments and ignored lines included, are kept. The read, the change and the replacement
+// hold the port file's lock (a hidden `.NAME.lock` beside it), so that settings stored at once by
+// several programs are all kept.
 std::string SetPort(int port, const std::string& device,
                     const std::filesystem::path& portFile = DefaultPortFilePath(),
                     const std::filesystem::path& devRoot = "/");

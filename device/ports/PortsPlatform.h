@@ -9,8 +9,10 @@
 
 namespace gbp::ports::detail {
 
-// Why this system keeps no port file, or nothing where it keeps one.
-std::optional<std::string> NoPortFileReason();
+// What a device of this system looks like, for messages: "an absolute path".
+std::string_view DeviceForm();
+// Whether `device` has that form: a path from the root on POSIX, "\\.\NAME" on Windows.
+bool IsDevice(std::string_view device);
 
 // The device COMn stands for when neither the environment nor the port file names one.
 std::string DefaultDevice(int port);

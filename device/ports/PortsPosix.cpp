@@ -30,8 +30,12 @@ std::filesystem::path DefaultPortFilePath() {
 
 namespace detail {
 
-std::optional<std::string> NoPortFileReason() {
-    return std::nullopt;
+std::string_view DeviceForm() {
+    return "an absolute path";
+}
+
+bool IsDevice(std::string_view device) {
+    return device.starts_with('/');
 }
 
 std::string DefaultDevice(int port) {

@@ -54,6 +54,15 @@ cli() {
     seconds=$((SECONDS - start))
 }
 
+# check_refusal NAME EXPECTED-TEXT MIN-SECONDS MAX-SECONDS: the last command failed in time.
+check_refusal() {
+    [ "$status" -ne 0 ] || fail "$1: succeeded"
+    grep -qF "$2" <<<"$output" || fail "$1: no '$2' in: $output"
+    if [ "$seconds" -lt "$3" ] || [ "$seconds" -gt "$4" ]; then
+        fail "$1: took $seconds s, not $3 to $4 s"
+    fi
+}
+
 same_bytes() {
     cmp -s "$1" "$2" || fail "$3: $1 and $2 differ"
 }
@@ -70,6 +79,37 @@ echo "== GBP_COM4"
 GBP_COM4='\\.\COM5' cli download --port COM4 env.sec
 [ "$status" -eq 0 ] || fail "download through GBP_COM4 exited with $status: $output"
 same_bytes "$work/env.sec" "$work/store/01-03.bin" "download through GBP_COM4"
+
+# The port file in %APPDATA%: lines a Windows editor wrote (CRLF) are read and kept, `ports set`
+# stores a Windows device, the library opens it for that COM name, GBP_COMn comes before it, a
+# POSIX path is refused, `ports unset` drops the line.
+echo "== the port file"
+appdata=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
+conf=$(winepath -u "$appdata\\gbp\\ports.conf" 2>/dev/null)
+mkdir -p "$(dirname "$conf")"
+printf '# the adapter\r\nCOM3=\\\\.\\COM5\r\n' >"$conf"
+cli ports set COM2 COM5
+[ "$status" -eq 0 ] || fail "ports set exited with $status: $output"
+grep -qF "COM2 is \\\\.\\COM5 (in $appdata\gbp\ports.conf)" <<<"$output" ||
+    fail "ports set does not name the port file in %APPDATA%: $output"
+[ "$(cat "$conf")" = "$(printf '# the adapter\r\nCOM3=\\\\.\\COM5\r\nCOM2=\\\\.\\COM5')" ] ||
+    fail "the port file holds: $(cat -A "$conf")"
+cli ports
+grep -qF "COM3  \\\\.\\COM5  (port file $appdata\gbp\ports.conf)" <<<"$output" ||
+    fail "ports does not map COM3 from the port file: $output"
+for com in COM2 COM3; do
+    cli download --port $com "file-$com.sec"
+    [ "$status" -eq 0 ] || fail "download through $com of the port file exited with $status: $output"
+    same_bytes "$work/file-$com.sec" "$work/store/01-03.bin" "download through $com of the port file"
+done
+GBP_COM2='\\.\COM250' cli download --port COM2 first.sec
+check_refusal "GBP_COM2 before the port file" "COM2 is \\\\.\\COM250, which does not exist" 0 15
+cli ports set COM4 /dev/ttyS0
+[ "$status" -eq 2 ] && grep -qF 'not a Windows device name' <<<"$output" ||
+    fail "ports set of a POSIX path: status $status: $output"
+cli ports unset COM2
+[ "$status" -eq 0 ] && ! grep -q COM2 "$conf" || fail "ports unset COM2: $output; $(cat "$conf")"
+rm -f "$conf"
 
 # Discovery: a port made the way Wine makes its ports (its registry, read when the Wine server
 # starts) is listed among the system's COM names, and opens by its device name.
@@ -107,15 +147,6 @@ cli download --port "$port" noisy.sec
 [ "$status" -eq 0 ] || fail "download from a noisy device exited with $status: $output"
 same_bytes "$work/noisy.sec" "$work/store/01-03.bin" "download from a noisy device"
 stop_emulator
-
-# check_refusal NAME EXPECTED-TEXT MIN-SECONDS MAX-SECONDS: the last command failed in time.
-check_refusal() {
-    [ "$status" -ne 0 ] || fail "$1: succeeded"
-    grep -qF "$2" <<<"$output" || fail "$1: no '$2' in: $output"
-    if [ "$seconds" -lt "$3" ] || [ "$seconds" -gt "$4" ]; then
-        fail "$1: took $seconds s, not $3 to $4 s"
-    fi
-}
 
 # Four tries of 1 s each: the greeting goes unanswered. Wine takes a few seconds to start on
 # a busy machine, hence the wide upper bound; a hang would outlast it.

@@ -3,7 +3,9 @@
 """The Windows window end to end: the real vantrel.exe under Wine on Xvfb, found by its caption
 and checked by pixels at the places the layout fixes; Download, Load section (through the system
 dialog, the path typed), Upload and a block that fails its header test, each checked on the
-screen, in the caption and on the device. The captures stay in WORK_DIR.
+screen, in the caption and on the device; the frames' double-click (the logo editor, closed by
+Escape) and their "Import picture…" (a PNG through the picture dialog, the path typed). The
+captures stay in WORK_DIR.
 
 usage: wine-window-tests.py BIN_DIR NATIVE_EMULATOR WORK_DIR VERSION
        (WINEPREFIX names the prefix)
@@ -11,9 +13,11 @@ usage: wine-window-tests.py BIN_DIR NATIVE_EMULATOR WORK_DIR VERSION
 import glob
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 TITLE = "Vantrel " + sys.argv[4] if len(sys.argv) > 4 else ""
 SCREEN = (800, 600)
@@ -50,6 +54,8 @@ START_PROBES = [
     (230, 182, DARK_GREY, "etched line"),
 ]
 
+# The start-up frame's middle.
+STARTUP_FRAME = (56, 54)
 # Button centres in the client area.
 DOWNLOAD, UPLOAD, LOAD_SECTION = (237, 139), (237, 165), (237, 198)
 LOAD_BMP_STARTUP = (149, 68)
@@ -245,6 +251,24 @@ def wait_for_logos(session, origin, name, start, shutdown, seconds=60):
         time.sleep(0.3)
 
 
+def write_png(path, width, height):
+    """An opaque 8-bit RGB PNG of diagonal grey and colour ramps, with no gamma chunk."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    rows = b"".join(b"\0" + bytes(v for x in range(width)
+                                  for v in ((x + y) * 255 // (width + height), x * 2 % 256, y * 2))
+                   for y in range(height))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2,
+                                                                     0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def client_area(screen, origin):
+    return [screen.pixel(origin[0] + x, origin[1] + y) for y in range(240) for x in range(281)]
+
+
 def wine_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
@@ -305,6 +329,10 @@ def main():
             f.write(bytes([200, 10, 0]) + bytes(64))
         start = Image(os.path.join(work, "start.bmp"))
         shutdown = Image(os.path.join(work, "shutdown.bmp"))
+        # The picture to import, and the logo vantrel-cli makes of it (the same as on Linux).
+        write_png(os.path.join(work, "import.png"), 96, 92)
+        cli(bin_dir, work, "convert", "import.png", "import.bmp")
+        imported = Image(os.path.join(work, "import.bmp"))
 
         # Wine's desktop process of the calls above has no display: the window needs a fresh one.
         subprocess.run(["wineserver", "-w"], timeout=120)
@@ -327,6 +355,53 @@ def main():
         for axis, size, design in ((0, SCREEN[0], 281), (1, SCREEN[1], 240)):
             if abs(origin[axis] - (size - design) // 2) > 1:
                 fail("the client area is not centred: %s" % (origin,))
+
+        # A double-click on the start-up frame opens the logo editor; Escape closes it and the
+        # window is as it was.
+        # The native controls are drawn after the shapes the probes check: wait for a still window.
+        before = None
+        for _ in range(20):
+            time.sleep(0.3)
+            now = client_area(session.capture("window-before-editor.png"), origin)
+            if now == before:
+                break
+            before = now
+        session.xdotool("mousemove", str(origin[0] + STARTUP_FRAME[0]),
+                        str(origin[1] + STARTUP_FRAME[1]))
+        session.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+        editor = session.wait_for_window("^Start-up logo$", 30)
+        if editor is None:
+            fail("a double-click on the start-up frame opened no \"Start-up logo\" window")
+        else:
+            session.capture("window-editor.png")
+            session.xdotool("windowfocus", "--sync", editor)
+            session.xdotool("key", "Escape")
+            deadline = time.monotonic() + 30
+            while session.wait_for_window("^Start-up logo$", 0.5) is not None:
+                if time.monotonic() > deadline:
+                    fail("Escape did not close the logo editor")
+                    break
+            time.sleep(0.5)
+            after = client_area(session.capture("window-editor-closed.png"), origin)
+            changed = sum(1 for a, b in zip(before, after) if a != b)
+            if changed:
+                fail("after the logo editor was cancelled %d pixels of the window changed" % changed)
+            if session.caption() != TITLE:
+                fail("after the logo editor the caption is %r" % session.caption())
+
+        # "Import picture…" from the start-up frame's menu: the picture dialog, the path typed,
+        # and the converted logo in the frame.
+        session.xdotool("mousemove", str(origin[0] + STARTUP_FRAME[0]),
+                        str(origin[1] + STARTUP_FRAME[1]))
+        session.xdotool("click", "3")
+        time.sleep(1)
+        session.xdotool("key", "Down")
+        session.xdotool("key", "Return")
+        if session.type_into_dialog("Import picture", wine_path(os.path.join(work, "import.png"))):
+            wrong = wait_for_logos(session, origin, "window-import.png", imported, None)
+            if wrong:
+                fail("after Import picture %d logo pixels differ from the converted picture"
+                     % wrong)
 
         # Download through COM4: both logos of the device, then the title again.
         session.click(origin, DOWNLOAD)

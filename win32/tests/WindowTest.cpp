@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Win32 window with scripted dialogs and boxes: its start state and controls as the design
 // fixes them, each button wired to its dialog and operation, and failures ending in the error
-// box with the window going on. Runs under Wine on a virtual display.
+// box with the window going on; the frames' import and the clipboard both ways. Runs under Wine on
+// a virtual display.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "device/ports/PortMap.h"
 #include "files/PictureFile.h"
 #include "tests/support/Blocks.h"
 #include "tests/support/Bytes.h"
@@ -164,6 +166,44 @@ TEST_F(Win32Window, ABlockThatFailsItsHeaderTestShowsInTheCaption) {
     dialogs.answers = {file("bad.sec")};
     click(kButton14);
     EXPECT_EQ(caption(), "Invalid format !");
+    EXPECT_TRUE(ui.boxes().empty());
+}
+
+TEST_F(Win32Window, ImportConvertsIntoTheFrameAndTheClipboardCarriesLogosBothWays) {
+    // Not a logo: a colour picture of half the frame's size, converted to fill it.
+    SaveBmpFile(file("photo.bmp"), Picture::bitmap(48, 46, 0x00336699));
+    testing::WriteBytes(file("cut.png"), Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0});
+    dialogs.answers = {file("photo.bmp"), file("cut.png"), std::nullopt};
+    form.importPicture(kStartupSlot);
+    ASSERT_TRUE(form.state().document.shown(kStartupSlot).has_value());
+    EXPECT_EQ(form.state().image(kStartupSlot).width, 96);
+    EXPECT_EQ(form.state().image(kStartupSlot).height, 92);
+    EXPECT_TRUE(enabled(kButton1));
+    const Logo imported = *form.state().document.shown(kStartupSlot);
+
+    // A damaged picture ends in the error box and a cancelled dialog in nothing; the logo stays.
+    form.importPicture(kStartupSlot);
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    form.importPicture(kStartupSlot);
+    EXPECT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(form.state().document.shown(kStartupSlot), imported);
+    EXPECT_EQ(dialogs.asked, std::vector<FileDialog>(3, FileDialog::importpic));
+
+    // Copied from the start-up frame and pasted into the shut-down frame: the same logo.
+    form.copyLogo(kStartupSlot);
+    form.pastePicture(kShutdownSlot);
+    EXPECT_EQ(form.state().document.shown(kShutdownSlot), imported);
+    EXPECT_TRUE(enabled(kButton2));
+    EXPECT_EQ(caption(), WindowTitle);
+}
+
+TEST_F(Win32Window, ThePortMenuKeepsTheChoiceForTheSelectedComNameInThePortFile) {
+    const std::string portFile = file("gbp/ports.conf");
+    form.setPortFile(portFile);
+    form.choosePortDevice("\\\\.\\COM9");
+    const std::string line = gbp::ports::PortName(form.selectedPort()) + "=\\\\.\\COM9\n";
+    EXPECT_EQ(testing::ReadBytes(portFile), Bytes(line.begin(), line.end()));
+    EXPECT_EQ(gbp::ports::MapPort(form.selectedPort(), portFile).device, "\\\\.\\COM9");
     EXPECT_TRUE(ui.boxes().empty());
 }
 
