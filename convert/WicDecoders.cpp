@@ -82,32 +82,6 @@ std::uint64_t MetadataNumber(IWICMetadataQueryReader* reader, const wchar_t* nam
     return number;
 }
 
-// TIFF rows as libtiff's RGBA reading turns them top-left on the other systems: it flips for
-// the Orientation tag and does not transpose, so 5 to 8 are flipped as 1 to 4 are.
-void OrientTiff(RgbaImage& image, std::uint64_t orientation) {
-    const bool mirror =
-        orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7;
-    const bool flip = orientation == 3 || orientation == 4 || orientation == 7 || orientation == 8;
-    const auto width = static_cast<std::size_t>(image.width);
-    const auto height = static_cast<std::size_t>(image.height);
-    auto pixel = [&](std::size_t x, std::size_t y) {
-        return image.rgba.begin() + static_cast<std::ptrdiff_t>((y * width + x) * 4);
-    };
-    if (mirror) {
-        for (std::size_t y = 0; y < height; ++y) {
-            for (std::size_t x = 0; x < width / 2; ++x) {
-                std::swap_ranges(pixel(x, y), pixel(x, y) + 4, pixel(width - 1 - x, y));
-            }
-        }
-    }
-    if (flip) {
-        for (std::size_t y = 0; y < height / 2; ++y) {
-            std::swap_ranges(pixel(0, y), pixel(0, y) + static_cast<std::ptrdiff_t>(width * 4),
-                             pixel(0, height - 1 - y));
-        }
-    }
-}
-
 // libtiff's RGBA reading premultiplies alpha (rounding each channel) and the TIFF decoder of the
 // other systems divides it out again; the same steps here give the same bytes.
 void RoundTripTiffAlpha(RgbaImage& image) {
@@ -145,8 +119,10 @@ void CheckHeaderSize(Kind kind, const char* format, std::span<const std::uint8_t
     }
 }
 
-RgbaImage Decode(Kind kind, const char* format, std::span<const std::uint8_t> bytes,
-                 std::uint64_t maxPixels) {
+// The picture's first frame as stored, with the orientation its metadata gives (TIFF's
+// Orientation tag, a JPEG's EXIF), which the caller turns upright.
+DecodedPicture Decode(Kind kind, const char* format, std::span<const std::uint8_t> bytes,
+                      std::uint64_t maxPixels) {
     // Files are read whole up to 256 MiB; a stream takes at most 4 GiB.
     if (bytes.size() > UINT_MAX) {
         ThrowDamaged(format, "the file is too large");
@@ -222,14 +198,23 @@ RgbaImage Decode(Kind kind, const char* format, std::span<const std::uint8_t> by
                                     pixels.rgba.data()))) {
         ThrowFailed(format, result);
     }
-    if (kind == Kind::Tiff) {
+    DecodedPicture decoded;
+    decoded.width = static_cast<int>(width);
+    decoded.height = static_cast<int>(height);
+    if (kind == Kind::Tiff || kind == Kind::Jpeg) {
         ComRef<IWICMetadataQueryReader> tags;
         frame->GetMetadataQueryReader(tags.out());
-        OrientTiff(pixels, MetadataNumber(tags.get(), L"/ifd/{ushort=274}", 1));
+        const std::uint64_t orientation = MetadataNumber(
+            tags.get(), kind == Kind::Tiff ? L"/ifd/{ushort=274}" : L"/app1/ifd/{ushort=274}", 1);
+        decoded.orientation =
+            orientation >= 1 && orientation <= 8 ? static_cast<int>(orientation) : 1;
+    }
+    if (kind == Kind::Tiff) {
         RoundTripTiffAlpha(pixels);
     }
     if (kind != Kind::Gif) {
-        return pixels;
+        decoded.image = std::move(pixels);
+        return decoded;
     }
     RgbaImage canvas = BlankImage(width, height);
     for (std::size_t y = 0; y < frameHeight; ++y) {
@@ -243,29 +228,30 @@ RgbaImage Decode(Kind kind, const char* format, std::span<const std::uint8_t> by
             }
         }
     }
-    return canvas;
+    decoded.image = std::move(canvas);
+    return decoded;
 }
 
 }  // namespace
 
-RgbaImage DecodePng(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) {
-    return Decode(Kind::Png, "PNG", bytes, maxPixels);
+DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, const DecodeRequest& request) {
+    return Decode(Kind::Png, "PNG", bytes, request.maxPixels);
 }
 
-RgbaImage DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) {
-    return Decode(Kind::Jpeg, "JPEG", bytes, maxPixels);
+DecodedPicture DecodeJpeg(std::span<const std::uint8_t> bytes, const DecodeRequest& request) {
+    return Decode(Kind::Jpeg, "JPEG", bytes, request.maxPixels);
 }
 
-RgbaImage DecodeGif(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) {
-    return Decode(Kind::Gif, "GIF", bytes, maxPixels);
+DecodedPicture DecodeGif(std::span<const std::uint8_t> bytes, const DecodeRequest& request) {
+    return Decode(Kind::Gif, "GIF", bytes, request.maxPixels);
 }
 
-RgbaImage DecodeWebp(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) {
-    return Decode(Kind::Webp, "WebP", bytes, maxPixels);
+DecodedPicture DecodeWebp(std::span<const std::uint8_t> bytes, const DecodeRequest& request) {
+    return Decode(Kind::Webp, "WebP", bytes, request.maxPixels);
 }
 
-RgbaImage DecodeTiff(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) {
-    return Decode(Kind::Tiff, "TIFF", bytes, maxPixels);
+DecodedPicture DecodeTiff(std::span<const std::uint8_t> bytes, const DecodeRequest& request) {
+    return Decode(Kind::Tiff, "TIFF", bytes, request.maxPixels);
 }
 
 }  // namespace vantrel::convert::detail

@@ -122,7 +122,7 @@ void TForm1::frameMenu(LogoSlot slot, POINT screen) {
 }
 
 void TForm1::editLogo(LogoSlot slot) {
-    if (m_handlerRunning) {
+    if (m_handlers.running()) {
         return;
     }
     const PictureControl& control = m_state.image(slot);
@@ -217,7 +217,7 @@ void TForm1::dropFiles(HDROP drop) {
     }
     DragFinish(drop);
     const std::optional<LogoSlot> slot = inClient ? frameAt(point) : std::nullopt;
-    if (slot && !path.empty() && !m_handlerRunning) {
+    if (slot && !path.empty() && !m_handlers.running()) {
         importFile(*slot, Utf8(path));
     }
 }

@@ -191,29 +191,14 @@ std::uint8_t TForm1::selectedPort() const {
 
 void TForm1::runWithFile(FileDialog dialog,
                          const std::function<void(const std::string&)>& operation) {
-    if (m_handlerRunning) {
-        return;
-    }
-    std::optional<std::string> path;
-    runHandler([&] { path = m_dialogs->execute(dialog); });
-    if (path) {
-        runHandler([&] { operation(*path); });
-    }
+    m_handlers.runWithFile(
+        *m_ui, [&] { return m_dialogs->execute(dialog); }, operation, [this] { showState(); });
 }
 
 void TForm1::runHandler(const std::function<void()>& operation) {
-    // A modal box lets the window's messages through; a click that slips in then must not
-    // start a second operation on the state the first one is still changing.
-    if (m_handlerRunning) {
-        return;
+    if (m_handlers.run(*m_ui, operation)) {
+        showState();
     }
-    m_handlerRunning = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{m_handlerRunning};
-    RunHandler(*m_ui, operation);
-    showState();
 }
 
 void TForm1::showState() {
@@ -232,7 +217,7 @@ void TForm1::showState() {
 
 void TForm1::showCaption(const std::string& caption) {
     SetWindowTextW(m_window, Wide(caption).c_str());
-    if (m_handlerRunning) {
+    if (m_handlers.running()) {
         // Redraw now, while the operation still runs; clicks and keys wait.
         UpdateWindow(m_window);
     }
@@ -336,7 +321,7 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             POINT client = point;
             ScreenToClient(m_window, &client);
             const std::optional<LogoSlot> slot = frameAt(client);
-            if (m_handlerRunning) {
+            if (m_handlers.running()) {
                 return 0;
             }
             // The group's own window and its items pass the message up to here.

@@ -110,7 +110,7 @@ private:
     UserInterface* m_ui = &m_ownInterface;
     FileDialogs* m_dialogs = &m_ownDialogs;
     bool m_quitOnClose;
-    bool m_handlerRunning = false;
+    HandlerGate m_handlers;  // one handler at a time
     HWND m_window = nullptr;
     HWND m_focus = nullptr;  // the control that has the focus while the window is inactive
     std::unique_ptr<RadioGroup> m_portGroup;
