@@ -306,6 +306,12 @@ void ImportPictureDialog::setFile(const QString& path) {
     updatePreview();
 }
 
+ImportPictureDialog::~ImportPictureDialog() {
+    // A field losing the focus while the dialog goes would report an edit to a half-gone dialog.
+    disconnect(m_fileEdit, nullptr, this, nullptr);
+    m_fileEdit->removeEventFilter(this);
+}
+
 convert::ConvertOptions ImportPictureDialog::options() const {
     convert::ConvertOptions options;
     switch (m_fitBox->currentIndex()) {

@@ -32,6 +32,8 @@ public:
     // with, if any.
     ImportPictureDialog(const QString& title, const ImportSource& source,
                         QWidget* parent = nullptr);
+    // Its fields are torn down after it: none of their last signals may reach it then.
+    ~ImportPictureDialog() override;
 
     // The logo once the dialog was closed with OK; nothing otherwise.
     const std::optional<Logo>& logo() const { return m_accepted; }
