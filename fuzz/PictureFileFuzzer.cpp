@@ -26,7 +26,7 @@ std::unique_ptr<EditorState> StartState() {
     auto state = std::make_unique<EditorState>();
     FormCreate(*state);
     const std::uint8_t section[] = {8, 2, 0, 0x1B, 0xE4, 0x00, 0xFF, 4, 3, 0, 0x1B, 0x6C, 0xFF};
-    std::copy(std::begin(section), std::end(section), state->section.begin());
+    std::copy(std::begin(section), std::end(section), state->document.section.begin());
     DecodeLogo(*state, kStartupSlot);
     DecodeLogo(*state, kShutdownSlot);
     return state;
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         LoadBmp(*state, kStartupSlot, path);
     } catch (const Error&) {
-        fuzz::Check(state->section == start->section && state->slots == start->slots &&
+        fuzz::Check(state->document.section == start->document.section &&
+                        state->document.slots == start->document.slots &&
                         state->images == start->images &&
                         state->saveBmpEnabled == start->saveBmpEnabled &&
                         state->loadBmpEnabled == start->loadBmpEnabled,
@@ -56,13 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a picture without pixels became a logo");
     fuzz::Check(image1.width <= kLogoAreaWidth && image1.height <= kLogoAreaHeight,
                 "the loaded logo is larger than its area");
-    fuzz::Check(
-        state->slot(kStartupSlot).BlockSize ==
-            BlockSizeFor(state->slot(kStartupSlot).LogoWidth, state->slot(kStartupSlot).LogoHeight),
-        "block 1's size does not follow its header");
-    fuzz::Check(state->slot(kStartupSlot).LogoWidth % 4 == 0, "the logo was not widened to 4");
+    fuzz::Check(state->document.slot(kStartupSlot).BlockSize ==
+                    BlockSizeFor(state->document.slot(kStartupSlot).LogoWidth,
+                                 state->document.slot(kStartupSlot).LogoHeight),
+                "block 1's size does not follow its header");
+    fuzz::Check(state->document.slot(kStartupSlot).LogoWidth % 4 == 0,
+                "the logo was not widened to 4");
     fuzz::Check(state->image(kShutdownSlot) == start->image(kShutdownSlot) &&
-                    state->slot(kShutdownSlot).BlockSize == start->slot(kShutdownSlot).BlockSize,
+                    state->document.slot(kShutdownSlot).BlockSize ==
+                        start->document.slot(kShutdownSlot).BlockSize,
                 "slot 2's logo did not survive the move of its block");
     fuzz::Check(state->loadBmpEnabled == start->loadBmpEnabled, "Load BMP was not enabled again");
     return 0;

@@ -17,7 +17,7 @@ using namespace vantrel;
 
 namespace {
 
-bool Decoded(const EditorState& state, LogoSlot slot) {
+bool BlockValid(const EditorState& state, LogoSlot slot) {
     const std::uint32_t base = BlockOffset(state.document.section, slot);
     return IsValidBlockHeader(state.document.section[base], state.document.section[base + 1],
                               state.document.section[base + 2]);
@@ -52,30 +52,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto state = std::make_unique<EditorState>();
     FormCreate(*state);
-    state->section[0] = 0x5A;  // a section that a failed load must leave alone
+    state->document.section[0] = 0x5A;  // a section that a failed load must leave alone
     const auto before = std::make_unique<EditorState>(*state);
     try {
         LoadSection(*state, path);
     } catch (const Error&) {
         fuzz::Check(size > kSectionBufferSize, "a file that fits the buffer was refused");
-        fuzz::Check(state->section == before->section && state->slots == before->slots &&
+        fuzz::Check(state->document.section == before->document.section &&
+                        state->document.slots == before->document.slots &&
                         state->images == before->images && state->caption() == before->caption(),
                     "a failed load changed the state");
         return 0;
     }
     fuzz::Check(size <= kSectionBufferSize, "a file longer than the buffer was taken");
-    fuzz::Check(std::equal(bytes.begin(), bytes.end(), state->section.begin()) &&
-                    std::all_of(state->section.begin() + static_cast<std::ptrdiff_t>(size),
-                                state->section.end(), [](std::uint8_t b) { return b == 0; }),
-                "the section is not the file followed by zeros");
+    fuzz::Check(
+        std::equal(bytes.begin(), bytes.end(), state->document.section.begin()) &&
+            std::all_of(state->document.section.begin() + static_cast<std::ptrdiff_t>(size),
+                        state->document.section.end(), [](std::uint8_t b) { return b == 0; }),
+        "the section is not the file followed by zeros");
     for (const LogoSlot slot : {kStartupSlot, kShutdownSlot}) {
-        if (Decoded(*state, slot)) {
+        if (BlockValid(*state, slot)) {
             CheckSlot(*state, slot);
         } else {
             fuzz::Check(state->caption() == kInvalidFormatCaption,
                         "a block that fails the test left no report");
             fuzz::Check(state->image(slot) == before->image(slot) &&
-                            state->slot(slot) == before->slot(slot),
+                            state->document.slot(slot) == before->document.slot(slot),
                         "a block that fails the test changed its slot");
         }
     }
