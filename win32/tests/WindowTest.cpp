@@ -7,11 +7,13 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "device/ports/PortMap.h"
+#include "files/BmpCodec.h"
 #include "files/PictureFile.h"
 #include "tests/support/Blocks.h"
 #include "tests/support/Bytes.h"
@@ -24,7 +26,8 @@ namespace {
 
 using testing::Bytes;
 
-// Answers each dialog with the next scripted name (nothing: cancelled) and records which ran.
+// Answers each file dialog with the next scripted name (nothing: cancelled) and each import with
+// the next scripted logo, and records which ran with what.
 class ScriptedDialogs : public FileDialogs {
 public:
     std::optional<std::string> execute(FileDialog dialog) override {
@@ -37,8 +40,20 @@ public:
         return answer;
     }
 
+    std::optional<Logo> importPicture(LogoSlot slot, const ImportSource& source) override {
+        imports.push_back({slot, source});
+        if (logos.empty()) {
+            return std::nullopt;
+        }
+        std::optional<Logo> logo = logos.front();
+        logos.pop_front();
+        return logo;
+    }
+
     std::deque<std::optional<std::string>> answers;
     std::vector<FileDialog> asked;
+    std::deque<std::optional<Logo>> logos;
+    std::vector<std::pair<LogoSlot, ImportSource>> imports;
 };
 
 class Win32Window : public ::testing::Test {
@@ -169,31 +184,49 @@ TEST_F(Win32Window, ABlockThatFailsItsHeaderTestShowsInTheCaption) {
     EXPECT_TRUE(ui.boxes().empty());
 }
 
-TEST_F(Win32Window, ImportConvertsIntoTheFrameAndTheClipboardCarriesLogosBothWays) {
-    // Not a logo: a colour picture of half the frame's size, converted to fill it.
-    SaveBmpFile(file("photo.bmp"), Picture::bitmap(48, 46, 0x00336699));
-    testing::WriteBytes(file("cut.png"), Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0});
-    dialogs.answers = {file("photo.bmp"), file("cut.png"), std::nullopt};
+TEST_F(Win32Window, TheImportPutsItsLogoIntoTheFrameAndTheClipboardCarriesLogosBothWays) {
+    Logo imported(96, 92, kLightGreyCode);
+    imported.set(5, 7, kBlackCode);
+    dialogs.logos = {imported, std::nullopt};
     form.importPicture(kStartupSlot);
-    ASSERT_TRUE(form.state().document.shown(kStartupSlot).has_value());
+    ASSERT_EQ(form.state().document.shown(kStartupSlot), imported);
     EXPECT_EQ(form.state().image(kStartupSlot).width, 96);
-    EXPECT_EQ(form.state().image(kStartupSlot).height, 92);
     EXPECT_TRUE(enabled(kButton1));
-    const Logo imported = *form.state().document.shown(kStartupSlot);
 
-    // A damaged picture ends in the error box and a cancelled dialog in nothing; the logo stays.
-    form.importPicture(kStartupSlot);
-    ASSERT_EQ(ui.boxes().size(), 1u);
-    form.importPicture(kStartupSlot);
-    EXPECT_EQ(ui.boxes().size(), 1u);
+    // A cancelled import leaves the logo; a dropped file opens the import with that file.
+    form.importFile(kStartupSlot, file("dropped.png"));
     EXPECT_EQ(form.state().document.shown(kStartupSlot), imported);
-    EXPECT_EQ(dialogs.asked, std::vector<FileDialog>(3, FileDialog::importpic));
+    ASSERT_EQ(dialogs.imports.size(), 2u);
+    EXPECT_EQ(dialogs.imports[0].first, kStartupSlot);
+    EXPECT_TRUE(dialogs.imports[0].second.path.empty());
+    EXPECT_EQ(dialogs.imports[1].second.path, file("dropped.png"));
+    EXPECT_FALSE(dialogs.imports[1].second.picture.has_value());
 
-    // Copied from the start-up frame and pasted into the shut-down frame: the same logo.
+    // Copied from the start-up frame and pasted into the shut-down frame: the same logo, with
+    // no import.
     form.copyLogo(kStartupSlot);
     form.pastePicture(kShutdownSlot);
     EXPECT_EQ(form.state().document.shown(kShutdownSlot), imported);
+    EXPECT_EQ(dialogs.imports.size(), 2u);
     EXPECT_TRUE(enabled(kButton2));
+
+    // A colour picture on the clipboard opens the import with that picture.
+    const Bytes bmp = EncodeBmp(Picture::bitmap(30, 20, 0x00336699));
+    ASSERT_TRUE(OpenClipboard(form.handle()));
+    EmptyClipboard();
+    const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bmp.size() - 14);
+    std::memcpy(GlobalLock(data), bmp.data() + 14, bmp.size() - 14);
+    GlobalUnlock(data);
+    SetClipboardData(CF_DIB, data);
+    CloseClipboard();
+    form.pastePicture(kShutdownSlot);
+    ASSERT_EQ(dialogs.imports.size(), 3u);
+    EXPECT_EQ(dialogs.imports[2].first, kShutdownSlot);
+    ASSERT_TRUE(dialogs.imports[2].second.picture.has_value());
+    EXPECT_EQ(dialogs.imports[2].second.picture->width, 30);
+    EXPECT_EQ(dialogs.imports[2].second.picture->height, 20);
+    EXPECT_EQ(form.state().document.shown(kShutdownSlot), imported);
+    EXPECT_TRUE(ui.boxes().empty());
     EXPECT_EQ(caption(), WindowTitle);
 }
 
