@@ -327,8 +327,11 @@ INT_PTR ImportDialog::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             build();
             m_ready = true;
             if (m_source.picture) {
-                m_pictureWidth = m_source.picture->width;
-                m_pictureHeight = m_source.picture->height;
+                // A picture read reduced says its own size.
+                const convert::RgbaImage& picture = *m_source.picture;
+                m_pictureWidth = picture.pictureWidth > 0 ? picture.pictureWidth : picture.width;
+                m_pictureHeight =
+                    picture.pictureHeight > 0 ? picture.pictureHeight : picture.height;
                 m_picture = convert::ReducedPicture(*m_source.picture, convert::kReducedSide);
                 SetDlgItemTextW(m_dialog, kImportPathEdit, L"(pasted picture)");
                 EnableWindow(GetDlgItem(m_dialog, kImportPathEdit), FALSE);

@@ -9,9 +9,13 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "convert/ConvertToLogo.h"
+#include "convert/PictureDecoders.h"
+#include "convert/ReadPicture.h"
 #include "device/ports/PortMap.h"
 #include "files/BmpCodec.h"
 #include "files/PictureFile.h"
@@ -19,7 +23,9 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/ScriptedUserInterface.h"
 #include "tests/support/TempFolder.h"
+#include "win32/ImportDialog.h"
 #include "win32/MainWindow.h"
+#include "win32/Text.h"
 
 namespace vantrel::win32 {
 namespace {
@@ -228,6 +234,124 @@ TEST_F(Win32Window, TheImportPutsItsLogoIntoTheFrameAndTheClipboardCarriesLogosB
     EXPECT_EQ(form.state().document.shown(kShutdownSlot), imported);
     EXPECT_TRUE(ui.boxes().empty());
     EXPECT_EQ(caption(), WindowTitle);
+}
+
+// Drives a modal dialog from inside its own message loop: at each tick of a thread timer, once
+// the window titled `title` is up, the next step runs on it.
+class DialogScript {
+public:
+    DialogScript(const wchar_t* title, std::vector<std::function<void(HWND)>> steps)
+        : m_title(title), m_steps(std::move(steps)) {
+        s_running = this;
+        m_timer = SetTimer(nullptr, 0, 100, Tick);
+    }
+    ~DialogScript() {
+        KillTimer(nullptr, m_timer);
+        s_running = nullptr;
+    }
+    bool finished() const { return m_next == m_steps.size(); }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        DialogScript* script = s_running;
+        const HWND dialog = script != nullptr ? FindWindowW(nullptr, script->m_title) : nullptr;
+        if (dialog != nullptr && !script->finished()) {
+            script->m_steps[script->m_next++](dialog);
+        }
+    }
+
+    static inline DialogScript* s_running = nullptr;
+    const wchar_t* m_title;
+    std::vector<std::function<void(HWND)>> m_steps;
+    std::size_t m_next = 0;
+    UINT_PTR m_timer = 0;
+};
+
+std::wstring ItemText(HWND dialog, int id) {
+    wchar_t text[512] = {};
+    GetDlgItemTextW(dialog, id, text, 512);
+    return text;
+}
+
+// The path typed and Return pressed in it.
+void ReadPath(HWND dialog, const std::string& path) {
+    SetDlgItemTextW(dialog, kImportPathEdit, Wide(path).c_str());
+    SendDlgItemMessageW(dialog, kImportPathEdit, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+TEST_F(Win32Window, TheImportDialogConvertsWithItsOptionsAndKeepsThemForTheNextImport) {
+    // The options file goes to the test's folder.
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    const std::wstring savedAppData = appData != nullptr ? appData : L"";
+    ASSERT_EQ(_wputenv_s(L"APPDATA", folder.path().wstring().c_str()), 0);
+    SaveBmpFile(file("photo.bmp"), Picture::bitmap(48, 46, 0x00336699));
+    testing::WriteBytes(file("cut.png"), Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0});
+    SystemFileDialogs system;
+    system.setOwner(form.handle());
+
+    // A damaged picture and a missing one are said in the status line, OK stays disabled and
+    // the dialog open; a picture then converts, Invert changes the logo, and OK hands it over.
+    std::vector<std::wstring> statuses;
+    std::vector<bool> okEnabled;
+    const auto note = [&](HWND dialog) {
+        statuses.push_back(ItemText(dialog, kImportStatus));
+        okEnabled.push_back(IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE);
+    };
+    std::optional<Logo> logo;
+    {
+        DialogScript script(L"Import picture: start-up logo",
+                            {[&](HWND dialog) { ReadPath(dialog, file("cut.png")); },
+                             [&](HWND dialog) {
+                                 note(dialog);
+                                 ReadPath(dialog, file("missing.png"));
+                             },
+                             [&](HWND dialog) {
+                                 note(dialog);
+                                 ReadPath(dialog, file("photo.bmp"));
+                             },
+                             [&](HWND dialog) {
+                                 note(dialog);
+                                 SendDlgItemMessageW(dialog, kImportInvertBox, BM_CLICK, 0, 0);
+                             },
+                             [&](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); }});
+        logo = system.importPicture(kStartupSlot, {});
+        EXPECT_TRUE(script.finished());
+    }
+    ASSERT_EQ(statuses.size(), 3u);
+    EXPECT_FALSE(statuses[0].empty());
+    EXPECT_EQ(statuses[0].find(L"Choose a picture"), std::wstring::npos) << Utf8(statuses[0]);
+    EXPECT_EQ(statuses[1].rfind(L"Cannot read ", 0), 0u) << Utf8(statuses[1]);
+    EXPECT_NE(statuses[2].find(L" of 48 \u00D7 46 pixels"), std::wstring::npos)
+        << Utf8(statuses[2]);
+    EXPECT_EQ(okEnabled, (std::vector<bool>{false, false, true}));
+    convert::ConvertOptions inverted;
+    inverted.invert = true;
+    ASSERT_TRUE(logo.has_value());
+    EXPECT_EQ(*logo, convert::ConvertToLogo(convert::ReadPictureFile(convert::LoadedPictureDecoders,
+                                                                     file("photo.bmp")),
+                                            inverted));
+
+    // The next import, in a new dialog, opens with Invert and the dropped file read; Cancel
+    // hands nothing over.
+    SystemFileDialogs later;
+    later.setOwner(form.handle());
+    bool invertKept = false;
+    std::wstring status;
+    {
+        DialogScript script(L"Import picture: shut-down logo", {[&](HWND dialog) {
+                                invertKept =
+                                    IsDlgButtonChecked(dialog, kImportInvertBox) == BST_CHECKED;
+                                status = ItemText(dialog, kImportStatus);
+                                SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                            }});
+        ImportSource dropped;
+        dropped.path = file("photo.bmp");
+        EXPECT_FALSE(later.importPicture(kShutdownSlot, dropped).has_value());
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_TRUE(invertKept);
+    EXPECT_NE(status.find(L" of 48 \u00D7 46 pixels"), std::wstring::npos) << Utf8(status);
+    _wputenv_s(L"APPDATA", savedAppData.c_str());
 }
 
 TEST_F(Win32Window, ThePortMenuKeepsTheChoiceForTheSelectedComNameInThePortFile) {
