@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The window's file dialogs behind an interface that tests script: the window runs one and
-// hands the name the user confirmed to an operation; a cancelled dialog calls nothing.
+// The window's file dialogs and its picture import behind an interface that tests script: the
+// window runs one and hands what the user confirmed to an operation; a cancelled dialog calls
+// nothing.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
+
+#include "convert/RgbaImage.h"
+#include "logo/Logo.h"
+#include "logo/LogoSection.h"
 
 namespace vantrel::win32 {
 
@@ -18,6 +23,13 @@ enum class FileDialog {
 };
 inline constexpr std::size_t kFileDialogCount = 5;
 
+// What the import dialog starts with: a file chosen in the dialog itself, a file dropped onto a
+// frame, or a picture pasted from the clipboard.
+struct ImportSource {
+    std::string path;                           // UTF-8; empty: none
+    std::optional<convert::RgbaImage> picture;  // a pasted picture; takes the place of a path
+};
+
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
@@ -25,6 +37,10 @@ public:
     // Runs the dialog modally. The full path (UTF-8) of the file the user confirmed, or nothing
     // when the user cancelled.
     virtual std::optional<std::string> execute(FileDialog dialog) = 0;
+
+    // Runs the picture import for a slot ("Import picture: start-up logo"), its Browse through
+    // the dialog importpic. The converted logo, or nothing when the user cancelled.
+    virtual std::optional<Logo> importPicture(LogoSlot slot, const ImportSource& source) = 0;
 };
 
 }  // namespace vantrel::win32

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/Error.h"
-#include "convert/ConvertToLogo.h"
 #include "convert/PictureDecoders.h"
 #include "convert/ReadPicture.h"
 #include "editor/PictureFiles.h"
@@ -136,29 +135,32 @@ void TForm1::editLogo(LogoSlot slot) {
     }
 }
 
-void TForm1::importPicture(LogoSlot slot) {
-    runWithFile(FileDialog::importpic, [this, slot](const std::string& path) {
-        const convert::RgbaImage picture =
-            convert::ReadPictureFile(convert::LoadedPictureDecoders, path);
-        PutPicture(m_state, slot, convert::ConvertToLogo(picture));
-    });
+void TForm1::importPicture(LogoSlot slot, const ImportSource& source) {
+    if (m_handlers.running()) {
+        return;
+    }
+    std::optional<Logo> logo;
+    runHandler([&] { logo = m_dialogs->importPicture(slot, source); });
+    if (logo) {
+        runHandler([&] { PutLogo(m_state, slot, *logo); });
+    }
 }
 
 void TForm1::importFile(LogoSlot slot, const std::string& path) {
-    runHandler([&] {
-        const convert::RgbaImage picture =
-            convert::ReadPictureFile(convert::LoadedPictureDecoders, path);
-        PutPicture(m_state, slot, convert::ConvertToLogo(picture));
-    });
+    ImportSource source;
+    source.path = path;
+    importPicture(slot, source);
 }
 
 void TForm1::pastePicture(LogoSlot slot) {
     const std::vector<std::uint8_t> bmp = ClipboardBmp(m_window);
-    if (bmp.empty()) {
+    if (bmp.empty() || m_handlers.running()) {
         return;
     }
+    // A four-grey logo (one copied from a frame) goes in as it is; anything else opens the
+    // import with the picture, which is read inside the guard.
+    std::optional<ImportSource> source;
     runHandler([&] {
-        // A four-grey logo (one copied from a frame) goes in as it is, anything else converted.
         try {
             Picture picture = DecodeBmp(bmp);
             if (IsFourGreyLogo(picture)) {
@@ -168,10 +170,12 @@ void TForm1::pastePicture(LogoSlot slot) {
         } catch (const Error&) {
             // Not a bitmap the window's own reader takes: the converter's may.
         }
-        const convert::RgbaImage picture =
-            convert::ReadPicture(convert::LoadedPictureDecoders, bmp);
-        PutPicture(m_state, slot, convert::ConvertToLogo(picture));
+        source.emplace();
+        source->picture = convert::ReadPicture(convert::LoadedPictureDecoders, bmp);
     });
+    if (source) {
+        importPicture(slot, *source);
+    }
 }
 
 void TForm1::copyLogo(LogoSlot slot) {

@@ -59,14 +59,15 @@ public:
     void download();
     void upload();
 
-    // What the frames' menu does (FrameActions.cpp), as the Qt window does it: the picture
-    // dialog "Import picture" then the conversion into the slot; the logo editor, its logo put
-    // into the slot when confirmed; the clipboard's picture in; the frame's logo out.
-    void importPicture(LogoSlot slot);
+    // What the frames' menu does (FrameActions.cpp), as the Qt window does it: the import dialog
+    // (starting with `source`), its logo put into the slot when confirmed; the logo editor, the
+    // same; the clipboard's picture in (a logo as it is, any other through the import dialog);
+    // the frame's logo out.
+    void importPicture(LogoSlot slot, const ImportSource& source = {});
     void editLogo(LogoSlot slot);
     void pastePicture(LogoSlot slot);
     void copyLogo(LogoSlot slot);
-    // A picture file converted into the slot, as one dropped onto its frame.
+    // The import dialog with a picture file, as one dropped onto the slot's frame.
     void importFile(LogoSlot slot, const std::string& path);
 
     // The port file the port group's menu changes; empty: the user's. Tests point it elsewhere.

@@ -9,6 +9,7 @@
 #include <exception>
 #include <vector>
 
+#include "base/Error.h"
 #include "files/PictureFile.h"
 #include "logo/Picture.h"
 #include "win32/FormPainter.h"
@@ -166,6 +167,9 @@ std::optional<std::string> SystemFileDialogs::execute(FileDialog dialog) {
     options.lpstrFile = file.data();
     options.nMaxFile = kPathCapacity;
     options.lpstrTitle = design.title;
+    if (!remembered.folder.empty()) {
+        options.lpstrInitialDir = remembered.folder.c_str();
+    }
     options.lpstrDefExt = design.defaultExtension;
     // The platform's defaults: a save does not ask before replacing a file, an open takes a
     // name that names no file (the operation reports it).
@@ -183,6 +187,30 @@ std::optional<std::string> SystemFileDialogs::execute(FileDialog dialog) {
     remembered.fileName = file.data();
     remembered.filterIndex = options.nFilterIndex;
     return Utf8(remembered.fileName);
+}
+
+std::optional<Logo> SystemFileDialogs::importPicture(LogoSlot slot, const ImportSource& source) {
+    if (!m_importSettings) {
+        m_importSettings = LoadImportSettings();
+        // Browse starts in the folder of the last accepted import.
+        Remembered& browse = m_remembered.at(static_cast<std::size_t>(FileDialog::importpic));
+        browse.folder = Wide(m_importSettings->folder);
+    }
+    ImportSettings settings = *m_importSettings;
+    const std::optional<Logo> logo =
+        RunImportDialog(m_owner, slot, source, settings, [this](HWND over) {
+            const HWND owner = m_owner;
+            m_owner = over;
+            std::optional<std::string> chosen;
+            const Result<void> ran = Attempt([&] { chosen = execute(FileDialog::importpic); });
+            m_owner = owner;
+            return ran ? chosen : std::nullopt;
+        });
+    if (logo) {
+        m_importSettings = settings;
+        SaveImportSettings(settings);
+    }
+    return logo;
 }
 
 }  // namespace vantrel::win32

@@ -4,8 +4,9 @@
 and checked by pixels at the places the layout fixes; Download, Load section (through the system
 dialog, the path typed), Upload and a block that fails its header test, each checked on the
 screen, in the caption and on the device; the frames' double-click (the logo editor, closed by
-Escape) and their "Import picture…" (a PNG through the picture dialog, the path typed). The
-captures stay in WORK_DIR.
+Escape) and their "Import picture…" (a PNG through the import dialog: the path typed, the
+preview checked, Invert chosen, the options kept for the next import). The captures stay in
+WORK_DIR.
 
 usage: wine-window-tests.py BIN_DIR NATIVE_EMULATOR WORK_DIR VERSION
        (WINEPREFIX names the prefix)
@@ -265,6 +266,26 @@ def write_png(path, width, height):
                 + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
+def find_picture(screen, bmp):
+    """The top-left corner of the first place on the screen that shows the BMP pixel for pixel;
+    None when there is none."""
+    row_bytes = 3 * bmp.width
+    first = bmp.pixels[:row_bytes]
+    for y in range(screen.height - bmp.height + 1):
+        line = screen.pixels[3 * y * screen.width:3 * (y + 1) * screen.width]
+        start = line.find(first)
+        while start >= 0:
+            if start % 3 == 0:
+                x = start // 3
+                if all(screen.pixels[3 * ((y + r) * screen.width + x):
+                                     3 * ((y + r) * screen.width + x) + row_bytes]
+                       == bmp.pixels[r * row_bytes:(r + 1) * row_bytes]
+                       for r in range(1, bmp.height)):
+                    return (x, y)
+            start = line.find(first, start + 1)
+    return None
+
+
 def client_area(screen, origin):
     return [screen.pixel(origin[0] + x, origin[1] + y) for y in range(240) for x in range(281)]
 
@@ -290,6 +311,10 @@ def main():
     os.makedirs(work)
     for folder in glob.glob(os.path.join(prefix, "drive_c/users/*/AppData/Local/vantrel")):
         shutil.rmtree(folder)
+    settings_pattern = os.path.join(prefix,
+                                    "drive_c/users/*/AppData/Roaming/vantrel/import-picture.conf")
+    for settings in glob.glob(settings_pattern):
+        os.remove(settings)
 
     # The device: the native emulator behind the Wine port COM4, selected at start.
     link = os.path.join(prefix, "dosdevices", "com4")
@@ -329,10 +354,13 @@ def main():
             f.write(bytes([200, 10, 0]) + bytes(64))
         start = Image(os.path.join(work, "start.bmp"))
         shutdown = Image(os.path.join(work, "shutdown.bmp"))
-        # The picture to import, and the logo vantrel-cli makes of it (the same as on Linux).
+        # The picture to import, and the logos vantrel-cli makes of it (the same as on Linux):
+        # with the default options, as the preview first shows it, and inverted.
         write_png(os.path.join(work, "import.png"), 96, 92)
         cli(bin_dir, work, "convert", "import.png", "import.bmp")
-        imported = Image(os.path.join(work, "import.bmp"))
+        cli(bin_dir, work, "convert", "import.png", "import-inverted.bmp", "--invert")
+        preview = Image(os.path.join(work, "import.bmp"))
+        imported = Image(os.path.join(work, "import-inverted.bmp"))
 
         # Wine's desktop process of the calls above has no display: the window needs a fresh one.
         subprocess.run(["wineserver", "-w"], timeout=120)
@@ -389,19 +417,50 @@ def main():
             if session.caption() != TITLE:
                 fail("after the logo editor the caption is %r" % session.caption())
 
-        # "Import picture…" from the start-up frame's menu: the picture dialog, the path typed,
-        # and the converted logo in the frame.
+        # "Import picture…" from the start-up frame's menu: the import dialog, the path typed and
+        # Return, which shows the preview and leaves the dialog open; then Invert (Alt+I) and
+        # OK (Return), and the inverted logo in the frame.
         session.xdotool("mousemove", str(origin[0] + STARTUP_FRAME[0]),
                         str(origin[1] + STARTUP_FRAME[1]))
         session.xdotool("click", "3")
         time.sleep(1)
         session.xdotool("key", "Down")
         session.xdotool("key", "Return")
-        if session.type_into_dialog("Import picture", wine_path(os.path.join(work, "import.png"))):
-            wrong = wait_for_logos(session, origin, "window-import.png", imported, None)
-            if wrong:
-                fail("after Import picture %d logo pixels differ from the converted picture"
-                     % wrong)
+        title = "Import picture: start-up logo"
+        if session.type_into_dialog(title, wine_path(os.path.join(work, "import.png"))):
+            deadline = time.monotonic() + 30
+            while True:
+                shown = find_picture(session.capture("window-import-dialog.png"), preview)
+                if shown is not None or time.monotonic() > deadline:
+                    break
+                time.sleep(0.3)
+            if shown is None:
+                fail("the import dialog shows no preview of the picture; see "
+                     "window-import-dialog.png")
+            dialog = session.wait_for_window("^" + title + "$", 1)
+            if dialog is None:
+                fail("Return in the import dialog's path closed it")
+            else:
+                session.xdotool("windowfocus", "--sync", dialog)
+                session.xdotool("key", "alt+i")
+                deadline = time.monotonic() + 30
+                while find_picture(session.capture("window-import-inverted.png"),
+                                   imported) is None:
+                    if time.monotonic() > deadline:
+                        fail("Invert did not change the import dialog's preview")
+                        break
+                    time.sleep(0.3)
+                session.xdotool("key", "Return")
+                wrong = wait_for_logos(session, origin, "window-import.png", imported, None)
+                if wrong:
+                    fail("after Import picture %d logo pixels differ from the converted picture"
+                         % wrong)
+                if session.wait_for_window("^" + title + "$", 1) is not None:
+                    fail("OK did not close the import dialog")
+                # The options stay for the next import.
+                kept = glob.glob(settings_pattern)
+                if len(kept) != 1 or "invert=true" not in open(kept[0]).read().split():
+                    fail("the import dialog kept no Invert in %s" % kept)
 
         # Download through COM4: both logos of the device, then the title again.
         session.click(origin, DOWNLOAD)

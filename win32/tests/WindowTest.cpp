@@ -7,24 +7,33 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "convert/ConvertToLogo.h"
+#include "convert/PictureDecoders.h"
+#include "convert/ReadPicture.h"
 #include "device/ports/PortMap.h"
+#include "files/BmpCodec.h"
 #include "files/PictureFile.h"
 #include "tests/support/Blocks.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ScriptedUserInterface.h"
 #include "tests/support/TempFolder.h"
+#include "win32/ImportDialog.h"
 #include "win32/MainWindow.h"
+#include "win32/Text.h"
 
 namespace vantrel::win32 {
 namespace {
 
 using testing::Bytes;
 
-// Answers each dialog with the next scripted name (nothing: cancelled) and records which ran.
+// Answers each file dialog with the next scripted name (nothing: cancelled) and each import with
+// the next scripted logo, and records which ran with what.
 class ScriptedDialogs : public FileDialogs {
 public:
     std::optional<std::string> execute(FileDialog dialog) override {
@@ -37,8 +46,20 @@ public:
         return answer;
     }
 
+    std::optional<Logo> importPicture(LogoSlot slot, const ImportSource& source) override {
+        imports.push_back({slot, source});
+        if (logos.empty()) {
+            return std::nullopt;
+        }
+        std::optional<Logo> logo = logos.front();
+        logos.pop_front();
+        return logo;
+    }
+
     std::deque<std::optional<std::string>> answers;
     std::vector<FileDialog> asked;
+    std::deque<std::optional<Logo>> logos;
+    std::vector<std::pair<LogoSlot, ImportSource>> imports;
 };
 
 class Win32Window : public ::testing::Test {
@@ -169,32 +190,168 @@ TEST_F(Win32Window, ABlockThatFailsItsHeaderTestShowsInTheCaption) {
     EXPECT_TRUE(ui.boxes().empty());
 }
 
-TEST_F(Win32Window, ImportConvertsIntoTheFrameAndTheClipboardCarriesLogosBothWays) {
-    // Not a logo: a colour picture of half the frame's size, converted to fill it.
-    SaveBmpFile(file("photo.bmp"), Picture::bitmap(48, 46, 0x00336699));
-    testing::WriteBytes(file("cut.png"), Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0});
-    dialogs.answers = {file("photo.bmp"), file("cut.png"), std::nullopt};
+TEST_F(Win32Window, TheImportPutsItsLogoIntoTheFrameAndTheClipboardCarriesLogosBothWays) {
+    Logo imported(96, 92, kLightGreyCode);
+    imported.set(5, 7, kBlackCode);
+    dialogs.logos = {imported, std::nullopt};
     form.importPicture(kStartupSlot);
-    ASSERT_TRUE(form.state().document.shown(kStartupSlot).has_value());
+    ASSERT_EQ(form.state().document.shown(kStartupSlot), imported);
     EXPECT_EQ(form.state().image(kStartupSlot).width, 96);
-    EXPECT_EQ(form.state().image(kStartupSlot).height, 92);
     EXPECT_TRUE(enabled(kButton1));
-    const Logo imported = *form.state().document.shown(kStartupSlot);
 
-    // A damaged picture ends in the error box and a cancelled dialog in nothing; the logo stays.
-    form.importPicture(kStartupSlot);
-    ASSERT_EQ(ui.boxes().size(), 1u);
-    form.importPicture(kStartupSlot);
-    EXPECT_EQ(ui.boxes().size(), 1u);
+    // A cancelled import leaves the logo; a dropped file opens the import with that file.
+    form.importFile(kStartupSlot, file("dropped.png"));
     EXPECT_EQ(form.state().document.shown(kStartupSlot), imported);
-    EXPECT_EQ(dialogs.asked, std::vector<FileDialog>(3, FileDialog::importpic));
+    ASSERT_EQ(dialogs.imports.size(), 2u);
+    EXPECT_EQ(dialogs.imports[0].first, kStartupSlot);
+    EXPECT_TRUE(dialogs.imports[0].second.path.empty());
+    EXPECT_EQ(dialogs.imports[1].second.path, file("dropped.png"));
+    EXPECT_FALSE(dialogs.imports[1].second.picture.has_value());
 
-    // Copied from the start-up frame and pasted into the shut-down frame: the same logo.
+    // Copied from the start-up frame and pasted into the shut-down frame: the same logo, with
+    // no import.
     form.copyLogo(kStartupSlot);
     form.pastePicture(kShutdownSlot);
     EXPECT_EQ(form.state().document.shown(kShutdownSlot), imported);
+    EXPECT_EQ(dialogs.imports.size(), 2u);
     EXPECT_TRUE(enabled(kButton2));
+
+    // A colour picture on the clipboard opens the import with that picture.
+    const Bytes bmp = EncodeBmp(Picture::bitmap(30, 20, 0x00336699));
+    ASSERT_TRUE(OpenClipboard(form.handle()));
+    EmptyClipboard();
+    const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bmp.size() - 14);
+    std::memcpy(GlobalLock(data), bmp.data() + 14, bmp.size() - 14);
+    GlobalUnlock(data);
+    SetClipboardData(CF_DIB, data);
+    CloseClipboard();
+    form.pastePicture(kShutdownSlot);
+    ASSERT_EQ(dialogs.imports.size(), 3u);
+    EXPECT_EQ(dialogs.imports[2].first, kShutdownSlot);
+    ASSERT_TRUE(dialogs.imports[2].second.picture.has_value());
+    EXPECT_EQ(dialogs.imports[2].second.picture->width, 30);
+    EXPECT_EQ(dialogs.imports[2].second.picture->height, 20);
+    EXPECT_EQ(form.state().document.shown(kShutdownSlot), imported);
+    EXPECT_TRUE(ui.boxes().empty());
     EXPECT_EQ(caption(), WindowTitle);
+}
+
+// Drives a modal dialog from inside its own message loop: at each tick of a thread timer, once
+// the window titled `title` is up, the next step runs on it.
+class DialogScript {
+public:
+    DialogScript(const wchar_t* title, std::vector<std::function<void(HWND)>> steps)
+        : m_title(title), m_steps(std::move(steps)) {
+        s_running = this;
+        m_timer = SetTimer(nullptr, 0, 100, Tick);
+    }
+    ~DialogScript() {
+        KillTimer(nullptr, m_timer);
+        s_running = nullptr;
+    }
+    bool finished() const { return m_next == m_steps.size(); }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        DialogScript* script = s_running;
+        const HWND dialog = script != nullptr ? FindWindowW(nullptr, script->m_title) : nullptr;
+        if (dialog != nullptr && !script->finished()) {
+            script->m_steps[script->m_next++](dialog);
+        }
+    }
+
+    static inline DialogScript* s_running = nullptr;
+    const wchar_t* m_title;
+    std::vector<std::function<void(HWND)>> m_steps;
+    std::size_t m_next = 0;
+    UINT_PTR m_timer = 0;
+};
+
+std::wstring ItemText(HWND dialog, int id) {
+    wchar_t text[512] = {};
+    GetDlgItemTextW(dialog, id, text, 512);
+    return text;
+}
+
+// The path typed and Return pressed in it.
+void ReadPath(HWND dialog, const std::string& path) {
+    SetDlgItemTextW(dialog, kImportPathEdit, Wide(path).c_str());
+    SendDlgItemMessageW(dialog, kImportPathEdit, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+TEST_F(Win32Window, TheImportDialogConvertsWithItsOptionsAndKeepsThemForTheNextImport) {
+    // The options file goes to the test's folder.
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    const std::wstring savedAppData = appData != nullptr ? appData : L"";
+    ASSERT_EQ(_wputenv_s(L"APPDATA", folder.path().wstring().c_str()), 0);
+    SaveBmpFile(file("photo.bmp"), Picture::bitmap(48, 46, 0x00336699));
+    testing::WriteBytes(file("cut.png"), Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0});
+    SystemFileDialogs system;
+    system.setOwner(form.handle());
+
+    // A damaged picture and a missing one are said in the status line, OK stays disabled and
+    // the dialog open; a picture then converts, Invert changes the logo, and OK hands it over.
+    std::vector<std::wstring> statuses;
+    std::vector<bool> okEnabled;
+    const auto note = [&](HWND dialog) {
+        statuses.push_back(ItemText(dialog, kImportStatus));
+        okEnabled.push_back(IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE);
+    };
+    std::optional<Logo> logo;
+    {
+        DialogScript script(L"Import picture: start-up logo",
+                            {[&](HWND dialog) { ReadPath(dialog, file("cut.png")); },
+                             [&](HWND dialog) {
+                                 note(dialog);
+                                 ReadPath(dialog, file("missing.png"));
+                             },
+                             [&](HWND dialog) {
+                                 note(dialog);
+                                 ReadPath(dialog, file("photo.bmp"));
+                             },
+                             [&](HWND dialog) {
+                                 note(dialog);
+                                 SendDlgItemMessageW(dialog, kImportInvertBox, BM_CLICK, 0, 0);
+                             },
+                             [&](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); }});
+        logo = system.importPicture(kStartupSlot, {});
+        EXPECT_TRUE(script.finished());
+    }
+    ASSERT_EQ(statuses.size(), 3u);
+    EXPECT_FALSE(statuses[0].empty());
+    EXPECT_EQ(statuses[0].find(L"Choose a picture"), std::wstring::npos) << Utf8(statuses[0]);
+    EXPECT_EQ(statuses[1].rfind(L"Cannot read ", 0), 0u) << Utf8(statuses[1]);
+    EXPECT_NE(statuses[2].find(L" of 48 \u00D7 46 pixels"), std::wstring::npos)
+        << Utf8(statuses[2]);
+    EXPECT_EQ(okEnabled, (std::vector<bool>{false, false, true}));
+    convert::ConvertOptions inverted;
+    inverted.invert = true;
+    ASSERT_TRUE(logo.has_value());
+    EXPECT_EQ(*logo, convert::ConvertToLogo(convert::ReadPictureFile(convert::LoadedPictureDecoders,
+                                                                     file("photo.bmp")),
+                                            inverted));
+
+    // The next import, in a new dialog, opens with Invert and the dropped file read; Cancel
+    // hands nothing over.
+    SystemFileDialogs later;
+    later.setOwner(form.handle());
+    bool invertKept = false;
+    std::wstring status;
+    {
+        DialogScript script(L"Import picture: shut-down logo", {[&](HWND dialog) {
+                                invertKept =
+                                    IsDlgButtonChecked(dialog, kImportInvertBox) == BST_CHECKED;
+                                status = ItemText(dialog, kImportStatus);
+                                SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                            }});
+        ImportSource dropped;
+        dropped.path = file("photo.bmp");
+        EXPECT_FALSE(later.importPicture(kShutdownSlot, dropped).has_value());
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_TRUE(invertKept);
+    EXPECT_NE(status.find(L" of 48 \u00D7 46 pixels"), std::wstring::npos) << Utf8(status);
+    _wputenv_s(L"APPDATA", savedAppData.c_str());
 }
 
 TEST_F(Win32Window, ThePortMenuKeepsTheChoiceForTheSelectedComNameInThePortFile) {
