@@ -14,4 +14,8 @@ bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }
 
+bool StandardOutputTakesColour() {
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
 }  // namespace vantrel::cli

@@ -33,4 +33,8 @@ bool StandardErrorIsTerminal() {
     return ::_isatty(_fileno(stderr)) != 0;
 }
 
+bool StandardOutputTakesColour() {
+    return false;
+}
+
 }  // namespace vantrel::cli

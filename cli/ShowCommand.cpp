@@ -2,9 +2,7 @@
 // Drawing logos in a terminal: Unicode half blocks coloured by ANSI escapes, or plain text.
 #include "cli/ShowCommand.h"
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
+#include "cli/ProgramStart.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -96,12 +94,7 @@ void ShowColored(const Logo& logo, ShowStyle style, const std::string& heading, 
 }  // namespace
 
 ShowStyle StandardOutputShowStyle() {
-#ifdef _WIN32
-    // The Windows console would need its VT mode and the UTF-8 code page switched on first.
-    const bool terminal = false;
-#else
-    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-#endif
+    const bool terminal = StandardOutputTakesColour();
     const char* noColor = std::getenv("NO_COLOR");
     if (!terminal || EnvironmentHolds("TERM", {"dumb"}) ||
         (noColor != nullptr && noColor[0] != '\0')) {

@@ -104,16 +104,6 @@ bool Taken(const fs::path& path) {
     return type != fs::file_type::not_found;
 }
 
-std::string StampOf(std::time_t now) {
-    std::tm local{};
-    char text[kStampLength + 1] = {};
-    if (!detail::LocalTime(now, local) ||
-        std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local) != kStampLength) {
-        return "00000000-000000";
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> entry,
@@ -122,13 +112,13 @@ std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> 
     if (folder.empty()) {
         throw Error(
             ErrorKind::Io,
-            "Cannot create file " + std::string(kPrefix) + StampOf(now) + std::string(kSuffix),
+            "Cannot create file " + std::string(kPrefix) + LocalStamp(now) + std::string(kSuffix),
             "There is no data folder to keep it in.");
     }
     if (const auto newest = NewestBackup(base); newest && HoldsExactly(*newest, entry)) {
         return newest->string();
     }
-    const std::string stem = std::string(kPrefix) + StampOf(now);
+    const std::string stem = std::string(kPrefix) + LocalStamp(now);
     const auto named = [&](unsigned number) {
         return base / (number == 1 ? stem + std::string(kSuffix)
                                    : stem + "-" + std::to_string(number) + std::string(kSuffix));
@@ -156,6 +146,16 @@ std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> 
     }
     throw Error(ErrorKind::Io, "Cannot create file " + path.string(),
                 "Too many backups of the same second.");
+}
+
+std::string LocalStamp(std::time_t now) {
+    std::tm local{};
+    char text[kStampLength + 1] = {};
+    if (!detail::LocalTime(now, local) ||
+        std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local) != kStampLength) {
+        return "00000000-000000";
+    }
+    return text;
 }
 
 }  // namespace vantrel

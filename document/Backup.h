@@ -24,4 +24,8 @@ std::string BackupFolder();
 std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> entry,
                        std::time_t now);
 
+// `now` in local time as YYYYMMDD-HHMMSS, the stamp in the names of backups and recovery files;
+// 00000000-000000 when the time cannot be converted.
+std::string LocalStamp(std::time_t now);
+
 }  // namespace vantrel

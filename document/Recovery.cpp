@@ -24,20 +24,6 @@ std::string Utf8Of(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-std::string StampOf(std::time_t now) {
-    std::tm local{};
-    char text[16] = {};
-#ifdef _WIN32
-    const bool converted = ::localtime_s(&local, &now) == 0;
-#else
-    const bool converted = ::localtime_r(&now, &local) != nullptr;
-#endif
-    if (!converted || std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local) == 0) {
-        return "00000000-000000";
-    }
-    return text;
-}
-
 // Makes the folder and its missing parents, each new one readable by the user alone.
 std::error_code MakeFolders(const fs::path& folder) {
     std::error_code error;
@@ -72,7 +58,7 @@ Result<std::string> KeepRecovery(const Document& document, const std::string& fo
     if (!document.changed()) {
         return std::string();
     }
-    const std::string stem = "01-03-" + StampOf(now);
+    const std::string stem = "01-03-" + LocalStamp(now);
     fs::path path = PathOf(folder) / (stem + ".sec");
     if (folder.empty()) {
         return Error(ErrorKind::Io, "Cannot create file " + stem + ".sec",

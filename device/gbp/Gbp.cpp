@@ -9,6 +9,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Causes.h"
@@ -422,7 +423,7 @@ void GBPSetProgressHandler(gbp_progress_handler handler, void* context) {
         std::lock_guard lock(g_progressMutex);
         g_progressHandler = handler;
         g_progressContext = context;
-    } catch (...) {
+    } catch (const std::system_error&) {
         // Locking fails only when the system is out of resources; the setting stays as it was.
     }
 }
