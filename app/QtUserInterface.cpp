@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QUrl>
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,55 +32,39 @@ struct DialogDesign {
     // Each entry: the description the user reads, then the patterns it stands for. Qt takes
     // patterns separated by spaces from the last parentheses, so the shown text keeps its own
     // parentheses and Qt is told to hide the pattern part.
-    std::vector<std::pair<const char*, const char*>> filters;
+    std::vector<std::pair<const char*, std::string>> filters;
     const char* defaultSuffix;
     QFileDialog::AcceptMode acceptMode;
     bool preview;
 };
 
-const DialogDesign& Design(FileDialog dialog) {
-    static const DialogDesign openpic{"Load picture",
-                                      {{"All (*.dib;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)",
-                                        "*.dib *.jpg *.jpeg *.bmp *.ico *.emf *.wmf"},
-                                       {"Device Independent Bitmap (*.dib)", "*.dib"},
-                                       {"JPEG Image File (*.jpg)", "*.jpg"},
-                                       {"JPEG Image File (*.jpeg)", "*.jpeg"},
-                                       {"Bitmaps (*.bmp)", "*.bmp"}},
-                                      "bmp",
-                                      QFileDialog::AcceptOpen,
-                                      true};
-    static const DialogDesign savepicdlg{
-        "Save file", {{"Bitmaps (*.bmp)", "*.bmp"}}, "bmp", QFileDialog::AcceptSave, true};
-    // "Any file" means every name; "*.*" would leave out names without a dot here.
-    static const DialogDesign opensec{
-        "Load section file",
-        {{"Section 01-03 (Logos)", "01-03.sec"}, {"Sections", "*.sec"}, {"Any file", "*"}},
-        "",
-        QFileDialog::AcceptOpen,
-        false};
-    static const DialogDesign savesec{
-        "Save section",
-        {{"Section 01-03 (Logos)", "01-03.sec"}, {"Sections", "*.sec"}, {"Any file", "*"}},
-        "",
-        QFileDialog::AcceptSave,
-        false};
-    switch (dialog) {
-        case FileDialog::openpic:
-            return openpic;
-        case FileDialog::savepicdlg:
-            return savepicdlg;
-        case FileDialog::opensec:
-            return opensec;
-        case FileDialog::savesec:
-            break;
+// A dialog of the design in Qt's terms.
+DialogDesign QtDesign(const FileDialogDesign& design) {
+    DialogDesign qt{design.title,
+                    {},
+                    design.defaultExtension,
+                    design.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen,
+                    design.preview};
+    for (const auto& [description, patterns] : design.filters) {
+        std::string spaced = patterns;
+        std::replace(spaced.begin(), spaced.end(), ';', ' ');
+        // "Any file" means every name; "*.*" would leave out names without a dot here.
+        qt.filters.emplace_back(description, spaced == "*.*" ? std::string("*") : spaced);
     }
-    return savesec;
+    return qt;
+}
+
+const DialogDesign& Design(FileDialog dialog) {
+    static const DialogDesign designs[] = {
+        QtDesign(DesignOf(FileDialog::openpic)), QtDesign(DesignOf(FileDialog::savepicdlg)),
+        QtDesign(DesignOf(FileDialog::opensec)), QtDesign(DesignOf(FileDialog::savesec))};
+    return designs[static_cast<std::size_t>(dialog)];
 }
 
 // A filter entry as Qt is given it: the description, then its patterns in parentheses.
-QString FullFilter(const char* description, const char* patterns) {
+QString FullFilter(const char* description, const std::string& patterns) {
     return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(description),
-                                         QString::fromUtf8(patterns));
+                                         QString::fromStdString(patterns));
 }
 
 std::size_t Index(FileDialog dialog) {

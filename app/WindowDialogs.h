@@ -8,18 +8,15 @@
 #include <string>
 
 #include "convert/RgbaImage.h"
+#include "editor/FileDialogDesign.h"
 #include "logo/Logo.h"
 #include "logo/LogoSection.h"
 #include "logo/Picture.h"
 
 namespace vantrel::app {
 
-enum class FileDialog {
-    openpic,     // "Load picture", before Load BMP
-    savepicdlg,  // "Save file", before Save BMP
-    opensec,     // "Load section file", before Load section
-    savesec,     // "Save section", before Save section
-};
+// The four file dialogs of the design (editor/FileDialogDesign.h).
+using vantrel::FileDialog;
 
 // What the import dialog starts with: a file chosen in the dialog itself, a file dropped onto a
 // frame, or a picture pasted from the clipboard.

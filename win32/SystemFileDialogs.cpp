@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "base/Error.h"
+#include "editor/FileDialogDesign.h"
 #include "files/PictureFile.h"
 #include "logo/Picture.h"
 #include "win32/FormPainter.h"
@@ -22,52 +25,41 @@ namespace {
 constexpr DWORD kPathCapacity = 32768;
 
 struct DialogDesign {
-    const wchar_t* title;
+    std::wstring title;
     // Description and pattern pairs, each ended by a NUL, the list by a second one.
-    std::wstring_view filters;
-    const wchar_t* defaultExtension;
+    std::wstring filters;
+    std::wstring defaultExtension;  // empty: none
     bool save;
     bool preview;
 };
 
-const DialogDesign& Design(FileDialog dialog) {
-    using namespace std::string_view_literals;
-    static const DialogDesign openpic{L"Load picture",
-                                      L"All (*.dib;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)\0"
-                                      L"*.dib;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf\0"
-                                      L"Device Independent Bitmap (*.dib)\0*.dib\0"
-                                      L"JPEG Image File (*.jpg)\0*.jpg\0"
-                                      L"JPEG Image File (*.jpeg)\0*.jpeg\0"
-                                      L"Bitmaps (*.bmp)\0*.bmp\0\0"sv,
-                                      L"bmp", false, true};
-    static const DialogDesign savepicdlg{L"Save file", L"Bitmaps (*.bmp)\0*.bmp\0\0"sv, L"bmp",
-                                         true, true};
-    static const DialogDesign opensec{L"Load section file",
-                                      L"Section 01-03 (Logos)\0"
-                                      L"01-03.sec\0"
-                                      L"Sections\0*.sec\0"
-                                      L"Any file\0*.*\0\0"sv,
-                                      nullptr, false, false};
-    static const DialogDesign savesec{L"Save section", opensec.filters, nullptr, true, false};
-    static const DialogDesign importpic{
-        L"Import picture",
-        L"Pictures (*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff;*.webp)\0"
-        L"*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff;*.webp\0"
-        L"Any file\0*.*\0\0"sv,
-        nullptr, false, false};
-    switch (dialog) {
-        case FileDialog::importpic:
-            return importpic;
-        case FileDialog::openpic:
-            return openpic;
-        case FileDialog::savepicdlg:
-            return savepicdlg;
-        case FileDialog::opensec:
-            return opensec;
-        case FileDialog::savesec:
-            break;
+// A dialog of the design in the form the system's dialogs take.
+DialogDesign SystemDesign(const FileDialogDesign& design) {
+    DialogDesign system{
+        Wide(design.title), {}, Wide(design.defaultExtension), design.save, design.preview};
+    for (const auto& [description, patterns] : design.filters) {
+        system.filters += Wide(description) + L'\0' + Wide(patterns) + L'\0';
     }
-    return savesec;
+    system.filters += L'\0';
+    return system;
+}
+
+const DialogDesign& Design(FileDialog dialog) {
+    static const DialogDesign designs[] = {
+        SystemDesign(DesignOf(vantrel::FileDialog::openpic)),
+        SystemDesign(DesignOf(vantrel::FileDialog::savepicdlg)),
+        SystemDesign(DesignOf(vantrel::FileDialog::opensec)),
+        SystemDesign(DesignOf(vantrel::FileDialog::savesec)),
+        // The import is the window's own addition, not one of the design's dialogs.
+        SystemDesign({"Import picture",
+                      {{"Pictures (*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff;*.webp)",
+                        "*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff;*.webp"},
+                       {"Any file", "*.*"}},
+                      "",
+                      false,
+                      false})};
+    static_assert(std::size(designs) == kFileDialogCount);
+    return designs[static_cast<std::size_t>(dialog)];
 }
 
 // The file under the cursor of a picture dialog, as the preview shows it.
@@ -166,11 +158,12 @@ std::optional<std::string> SystemFileDialogs::execute(FileDialog dialog) {
     options.nFilterIndex = remembered.filterIndex;
     options.lpstrFile = file.data();
     options.nMaxFile = kPathCapacity;
-    options.lpstrTitle = design.title;
+    options.lpstrTitle = design.title.c_str();
     if (!remembered.folder.empty()) {
         options.lpstrInitialDir = remembered.folder.c_str();
     }
-    options.lpstrDefExt = design.defaultExtension;
+    options.lpstrDefExt =
+        design.defaultExtension.empty() ? nullptr : design.defaultExtension.c_str();
     // The platform's defaults: a save does not ask before replacing a file, an open takes a
     // name that names no file (the operation reports it).
     options.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
