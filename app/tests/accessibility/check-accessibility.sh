@@ -6,7 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3  # Debian's, which has pyatspi; not another one first on the PATH
-for tool in xvfb-run dbus-run-session xdotool; do
+for tool in Xvfb dbus-run-session xdotool; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed (./dev installs it)"; exit 77; }
 done
 launcher=$(compgen -G '/usr/lib*/at-spi2*/at-spi-bus-launcher' || compgen -G '/usr/libexec/at-spi-bus-launcher' || true)
@@ -17,5 +17,11 @@ launcher=$(compgen -G '/usr/lib*/at-spi2*/at-spi-bus-launcher' || compgen -G '/u
 # as it starts; then the checks, which start Vantrel themselves.
 export VANTREL_PROGRAM=$1 VANTREL_ATSPI_LAUNCHER=$launcher
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/vantrel-a11y.XXXXXX)
-trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
-exec xvfb-run -a -s '-screen 0 640x480x24' dbus-run-session -- "$python" "$here/check-accessibility.py"
+# Xvfb picks a free display itself and writes its number to the pipe, so that tests running at
+# the same time never meet on one display.
+exec {display_fd}< <(Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp 2>/dev/null)
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+read -r -t 30 number <&"$display_fd" || { echo "FAIL: Xvfb gave no display number"; exit 1; }
+export DISPLAY=:$number
+dbus-run-session -- "$python" "$here/check-accessibility.py"
