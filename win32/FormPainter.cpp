@@ -3,6 +3,7 @@
 #include "win32/FormPainter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -154,6 +155,32 @@ void DrawPicture(HDC dc, const Picture& picture, POINT origin, int width, int he
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, origin.x, origin.y, Scaled(shownWidth, dpi), Scaled(shownHeight, dpi), 0, 0,
                   shownWidth, shownHeight, pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+}
+
+void DrawLogo(HDC dc, const Logo& logo, POINT origin, int zoom) {
+    if (logo.isEmpty()) {
+        return;
+    }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(logo.width()) *
+                                      static_cast<std::size_t>(logo.height()));
+    for (int y = 0; y < logo.height(); ++y) {
+        for (int x = 0; x < logo.width(); ++x) {
+            const Color colour = GreyPalette[logo.at(x, y)];
+            // 0x00BBGGRR to the DIB's 0x00RRGGBB.
+            pixels[static_cast<std::size_t>(y * logo.width() + x)] =
+                (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+        }
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = logo.width();
+    info.bmiHeader.biHeight = -logo.height();  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchDIBits(dc, origin.x, origin.y, logo.width() * zoom, logo.height() * zoom, 0, 0,
+                  logo.width(), logo.height(), pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 }  // namespace vantrel::win32

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "editor/EditorState.h"
+#include "logo/Logo.h"
 #include "win32/FormDesign.h"
 
 namespace vantrel::win32 {
@@ -44,5 +45,9 @@ private:
 // Shows the picture unscaled (one picture pixel a design pixel) with its top-left corner at
 // `origin`, clipped to `width` × `height` design pixels. Shared with the dialogs' preview.
 void DrawPicture(HDC dc, const Picture& picture, POINT origin, int width, int height, int dpi);
+
+// Shows the logo in its four greys, each logo pixel `zoom` × `zoom` device pixels, with its
+// top-left corner at `origin`. Shared by the import dialog and the logo editor.
+void DrawLogo(HDC dc, const Logo& logo, POINT origin, int zoom);
 
 }  // namespace vantrel::win32

@@ -2,6 +2,7 @@
 // The import dialog on Windows: the picture's path with Browse, the conversion's options and a
 // preview that follows them, as controls made in code inside a modal dialog.
 #include "win32/ImportDialog.h"
+#include "win32/FormPainter.h"
 
 #include <commctrl.h>
 
@@ -585,30 +586,12 @@ void ImportDialog::drawPreview(const DRAWITEMSTRUCT& item, int zoom) const {
         return;
     }
     const Logo& logo = *m_logo;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(logo.width()) *
-                                      static_cast<std::size_t>(logo.height()));
-    for (int y = 0; y < logo.height(); ++y) {
-        for (int x = 0; x < logo.width(); ++x) {
-            const Color colour = GreyPalette[logo.at(x, y)];
-            // 0x00BBGGRR to the DIB's 0x00RRGGBB.
-            pixels[static_cast<std::size_t>(y * logo.width() + x)] =
-                (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
-        }
-    }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = logo.width();
-    info.bmiHeader.biHeight = -logo.height();  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     const int width = logo.width() * zoom;
     const int height = logo.height() * zoom;
-    const int left = box.left + (box.right - box.left - width) / 2;
-    const int top = box.top + (box.bottom - box.top - height) / 2;
-    SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, left, top, width, height, 0, 0, logo.width(), logo.height(), pixels.data(),
-                  &info, DIB_RGB_COLORS, SRCCOPY);
+    DrawLogo(dc, logo,
+             {box.left + (box.right - box.left - width) / 2,
+              box.top + (box.bottom - box.top - height) / 2},
+             zoom);
 }
 
 }  // namespace

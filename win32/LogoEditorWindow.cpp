@@ -139,28 +139,7 @@ void Editor::paint() {
     GetClientRect(m_window, &client);
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
     const Logo logo = m_canvas.composed();
-    if (!logo.isEmpty()) {
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(logo.width()) *
-                                          static_cast<std::size_t>(logo.height()));
-        for (int y = 0; y < logo.height(); ++y) {
-            for (int x = 0; x < logo.width(); ++x) {
-                const Color colour = GreyPalette[logo.at(x, y)];
-                // 0x00BBGGRR to the DIB's 0x00RRGGBB.
-                pixels[static_cast<std::size_t>(y * logo.width() + x)] =
-                    (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
-            }
-        }
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = logo.width();
-        info.bmiHeader.biHeight = -logo.height();  // top row first
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, 0, 0, logo.width() * zoom(), logo.height() * zoom(), 0, 0, logo.width(),
-                      logo.height(), pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
-    }
+    DrawLogo(dc, logo, {0, 0}, zoom());
     if (const std::optional<Selection>& selection = m_canvas.selection()) {
         const RECT marked{selection->rect.x * zoom(), selection->rect.y * zoom(),
                           (selection->rect.x + selection->rect.width) * zoom(),
