@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "cli/Usage.h"
 
 namespace vantrel::cli {
 
@@ -127,18 +128,12 @@ void ShowLogos(const SectionLogos& logos, ShowStyle style, std::ostream& out) {
 
 int RunShowCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err,
                    ShowStyle style) {
-    std::vector<std::string> words;
-    bool optionsEnded = false;
-    for (const std::string& arg : args) {
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            err << "vantrel-cli: unknown option '" << arg << "' for show\n" << kShowUsage;
-            return 64;
-        } else {
-            words.push_back(arg);
-        }
+    const std::optional<std::vector<std::string>> given =
+        WordsWithoutOptions(args, "show", kShowUsage, err);
+    if (!given) {
+        return 64;
     }
+    const std::vector<std::string>& words = *given;
     if (words.size() != 1) {
         err << "vantrel-cli: show takes exactly one file name\n" << kShowUsage;
         return 64;

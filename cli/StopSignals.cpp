@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Deferring the stop signals: the part every system shares, around StopSignalsPosix.cpp's or
+// Deferring the stop signals: what every system shares, around StopSignalsPosix.cpp's or
 // StopSignalsWin32.cpp's holding and releasing.
 #include "cli/StopSignals.h"
 

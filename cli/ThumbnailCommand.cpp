@@ -9,6 +9,7 @@
 
 #include "base/Error.h"
 #include "base/FileIo.h"
+#include "cli/Usage.h"
 
 namespace vantrel::cli {
 
@@ -115,18 +116,12 @@ RgbaPixels DrawThumbnail(const SectionLogos& logos, int size) {
 }
 
 int RunThumbnailCommand(std::span<const std::string> args, std::ostream& err) {
-    std::vector<std::string> words;
-    bool optionsEnded = false;
-    for (const std::string& arg : args) {
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            err << "vantrel-cli: unknown option '" << arg << "' for thumbnail\n" << kThumbnailUsage;
-            return 64;
-        } else {
-            words.push_back(arg);
-        }
+    const std::optional<std::vector<std::string>> given =
+        WordsWithoutOptions(args, "thumbnail", kThumbnailUsage, err);
+    if (!given) {
+        return 64;
     }
+    const std::vector<std::string>& words = *given;
     const std::optional<int> size = words.size() == 3 ? ParseSize(words[2]) : std::nullopt;
     if (words.size() != 3) {
         err << "vantrel-cli: thumbnail takes a section file, a PNG file and a size\n"
