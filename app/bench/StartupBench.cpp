@@ -164,7 +164,8 @@ int main() {
             continue;
         }
         const auto server =
-            Spawn(candidate, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+            Spawn(candidate,
+                  {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"},
                   Environment({}));
         if (!server) {
             break;

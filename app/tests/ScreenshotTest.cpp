@@ -67,12 +67,14 @@ public:
             why = "needs Xvfb and ImageMagick's import";
             return false;
         }
-        // Xvfb picks a free display itself and writes its number to standard output.
+        // Xvfb picks a free display itself and writes its number to standard output. Without
+        // -noreset it resets whenever its last client leaves (a capture, xdotool) and drops a
+        // client connecting at that moment.
         m_server.process.start(
             xvfb,
             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
              QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!m_server.process.waitForStarted(5000)) {
             why = "Xvfb did not start";
             return false;

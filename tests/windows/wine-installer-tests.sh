@@ -47,7 +47,7 @@ kill "$program" 2>/dev/null
 wineserver -k 2>/dev/null
 [ -n "$found" ]
 SCRIPT
-xvfb-run -a -s "-screen 0 800x600x24" bash "$work/start-window.sh" "$folder/vantrel.exe" \
+xvfb-run -a -s "-screen 0 800x600x24 -noreset" bash "$work/start-window.sh" "$folder/vantrel.exe" \
     "$work/installed-window.png" || fail "the installed vantrel.exe shows no window"
 wineserver -w
 

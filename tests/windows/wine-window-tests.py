@@ -103,7 +103,8 @@ class Session:
         self.work = work
         self.bin_dir = bin_dir
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", "1", "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", "1", "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp",
+             "-noreset"],
             stdout=subprocess.PIPE)
         number = self.xvfb.stdout.readline().decode().strip()
         if not number:

@@ -18,25 +18,10 @@ launcher=$(compgen -G '/usr/lib*/at-spi2*/at-spi-bus-launcher' || compgen -G '/u
 export VANTREL_PROGRAM=$1 VANTREL_ATSPI_LAUNCHER=$launcher
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/vantrel-a11y.XXXXXX)
 # Xvfb picks a free display itself and writes its number to the pipe, so that tests running at
-# the same time never meet on one display.
-xvfb_pid=
-stop_xvfb() {
-    [ -n "$xvfb_pid" ] || return 0
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=
-}
-trap 'stop_xvfb; rm -rf "$XDG_RUNTIME_DIR"' EXIT
-# On a busy machine a new X server has now and then refused the program's first connection; a
-# second server, started afresh, is the one retry.
-for attempt in 1 2; do
-    exec {display_fd}< <(Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp 2>/dev/null)
-    xvfb_pid=$!
-    read -r -t 30 number <&"$display_fd" || { echo "FAIL: Xvfb gave no display number"; exit 1; }
-    status=0
-    DISPLAY=:$number dbus-run-session -- "$python" "$here/check-accessibility.py" || status=$?
-    stop_xvfb
-    [ "$status" -eq 0 ] && exit 0
-    [ "$attempt" -eq 1 ] && echo "retrying once on a new X server"
-done
-exit "$status"
+# the same time never meet on one display. -noreset: an X server resets when its last client
+# leaves and drops whoever connects meanwhile; here the AT-SPI bus and Vantrel come and go.
+exec {display_fd}< <(Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp -noreset 2>/dev/null)
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+read -r -t 30 number <&"$display_fd" || { echo "FAIL: Xvfb gave no display number"; exit 1; }
+DISPLAY=:$number dbus-run-session -- "$python" "$here/check-accessibility.py"
