@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <vector>
@@ -15,6 +17,17 @@
 #include "base/Error.h"
 
 namespace vantrel {
+
+// Paths are UTF-8 strings throughout Vantrel. These turn one into the filesystem library's path
+// and back; a path made from a plain string would be read in the ANSI code page on Windows.
+inline std::filesystem::path PathFromUtf8(std::string_view utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+inline std::string Utf8FromPath(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 // Outcomes of a file step that are no error of the operating system.
 enum class FileError {

@@ -12,7 +12,7 @@
 namespace vantrel {
 
 Result<FileLock> FileLock::Acquire(const std::string& path) {
-    const std::filesystem::path name(std::u8string(path.begin(), path.end()));
+    const std::filesystem::path name = PathFromUtf8(path);
     const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kPrefix = "01-03-";
 constexpr std::string_view kSuffix = ".sec";
 constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
-// Past this many backups taken within one second something is wrong with the folder.
+// Past this many files made within one second something is wrong with the folder.
 constexpr unsigned kMostPerSecond = 1000;
 
 // Where a backup's name puts it among the others: its time stamp, then its number (1 for a name
@@ -80,7 +80,7 @@ std::optional<fs::path> NewestBackup(const fs::path& folder) {
 
 bool HoldsExactly(const fs::path& file, std::span<const std::uint8_t> entry) {
     const Result<std::vector<std::uint8_t>> bytes =
-        ReadWholeFile(file.string(), kSectionBufferSize);
+        ReadWholeFile(Utf8FromPath(file), kSectionBufferSize);
     return bytes && std::equal(bytes->begin(), bytes->end(), entry.begin(), entry.end());
 }
 
@@ -108,44 +108,50 @@ bool Taken(const fs::path& path) {
 
 std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> entry,
                        std::time_t now) {
-    const fs::path base(folder);
     if (folder.empty()) {
         throw Error(
             ErrorKind::Io,
             "Cannot create file " + std::string(kPrefix) + LocalStamp(now) + std::string(kSuffix),
             "There is no data folder to keep it in.");
     }
-    if (const auto newest = NewestBackup(base); newest && HoldsExactly(*newest, entry)) {
-        return newest->string();
+    if (const auto newest = NewestBackup(PathFromUtf8(folder));
+        newest && HoldsExactly(*newest, entry)) {
+        return Utf8FromPath(*newest);
     }
-    const std::string stem = std::string(kPrefix) + LocalStamp(now);
+    return CreateNumberedFile(folder, std::string(kPrefix) + LocalStamp(now), entry, "backups");
+}
+
+std::string CreateNumberedFile(const std::string& folder, const std::string& stem,
+                               std::span<const std::uint8_t> bytes, std::string_view kind) {
+    const fs::path base = PathFromUtf8(folder);
     const auto named = [&](unsigned number) {
         return base / (number == 1 ? stem + std::string(kSuffix)
                                    : stem + "-" + std::to_string(number) + std::string(kSuffix));
     };
     fs::path path = named(1);
     if (!MakeFolders(base)) {
-        throw Error(ErrorKind::Io, "Cannot create file " + path.string(),
-                    "The folder " + base.string() + " cannot be made or is not a folder.");
+        throw Error(ErrorKind::Io, "Cannot create file " + Utf8FromPath(path),
+                    "The folder " + folder + " cannot be made or is not a folder.");
     }
-    // The file is created only under a free name, never over one: backups of several uploads in
-    // the same second each take the next number.
+    // The file is created only under a free name, never over one: writers of the same second
+    // each take the next number.
     for (unsigned number = 1; number <= kMostPerSecond; ++number) {
         path = named(number);
         if (Taken(path)) {
             continue;
         }
-        const Result<void> created = CreateFileContents(path.string(), entry);
+        const std::string name = Utf8FromPath(path);
+        const Result<void> created = CreateFileContents(name, bytes);
         if (created) {
-            return path.string();
+            return name;
         }
         if (created.error().cause() != SystemError(EEXIST)) {
-            throw Error(ErrorKind::Io, "Cannot create file " + path.string(),
+            throw Error(ErrorKind::Io, "Cannot create file " + name,
                         created.error().cause().message(), created.error().cause());
         }
     }
-    throw Error(ErrorKind::Io, "Cannot create file " + path.string(),
-                "Too many backups of the same second.");
+    throw Error(ErrorKind::Io, "Cannot create file " + Utf8FromPath(path),
+                "Too many " + std::string(kind) + " of the same second.");
 }
 
 std::string LocalStamp(std::time_t now) {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace vantrel {
 
@@ -23,6 +24,14 @@ std::string BackupFolder();
 // throws Error("Cannot create file PATH") when it cannot be kept.
 std::string KeepBackup(const std::string& folder, std::span<const std::uint8_t> entry,
                        std::time_t now);
+
+// Writes `bytes` to a new file STEM.sec in `folder`, or STEM-2.sec, STEM-3.sec ... when the name
+// is taken, never over an existing file, so that writers of the same second each keep their own.
+// Makes the folder and its missing parents with mode 0700. Returns the file's path; throws
+// Error("Cannot create file PATH") with the reason when it cannot be written. `kind` names the
+// files in the reason for too many of one second ("backups").
+std::string CreateNumberedFile(const std::string& folder, const std::string& stem,
+                               std::span<const std::uint8_t> bytes, std::string_view kind);
 
 // `now` in local time as YYYYMMDD-HHMMSS, the stamp in the names of backups and recovery files;
 // 00000000-000000 when the time cannot be converted.

@@ -23,10 +23,6 @@ constexpr std::string_view kDeviceKey = "device=";
 // An origin file holds two short lines; anything longer is not one of ours.
 constexpr std::size_t kMaxOriginBytes = 4096;
 
-fs::path PathOf(const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 // "01-03-YYYYMMDD-HHMMSS.sec" or "01-03-YYYYMMDD-HHMMSS-N.sec": its time stamp and number.
 std::optional<std::tuple<std::string, unsigned>> BackupRank(std::string_view name) {
     constexpr std::string_view prefix = "01-03-";
@@ -107,7 +103,7 @@ std::string OriginFileOf(const std::string& backupPath) {
 Result<void> RecordBackupOrigin(const std::string& backupPath, const BackupOrigin& origin) {
     const std::string file = OriginFileOf(backupPath);
     std::error_code ignored;
-    if (fs::exists(PathOf(file), ignored)) {
+    if (fs::exists(PathFromUtf8(file), ignored)) {
         return {};
     }
     const std::string text = std::string(kPortKey) + OneLine(origin.port) + "\n" +
@@ -145,7 +141,7 @@ std::optional<BackupOrigin> ReadBackupOrigin(const std::string& backupPath) {
 std::vector<BackupEntry> ListBackups(const std::string& folder) {
     std::vector<std::pair<std::tuple<std::string, unsigned>, BackupEntry>> found;
     std::error_code error;
-    for (fs::directory_iterator it(PathOf(folder), error), end; !error && it != end;
+    for (fs::directory_iterator it(PathFromUtf8(folder), error), end; !error && it != end;
          it.increment(error)) {
         const std::u8string name8 = it->path().filename().u8string();
         const std::string name(name8.begin(), name8.end());

@@ -3,17 +3,19 @@
 // theirs.
 #include <cstdlib>
 
+#include "base/FileIo.h"
 #include "document/Backup.h"
 #include "document/BackupPlatform.h"
 
 namespace vantrel {
 
 std::string BackupFolder() {
-    const char* appData = std::getenv("LOCALAPPDATA");
-    if (appData == nullptr || appData[0] == '\0') {
+    // The wide variable: the narrow one is in the ANSI code page, and paths here are UTF-8.
+    const wchar_t* appData = _wgetenv(L"LOCALAPPDATA");
+    if (appData == nullptr || appData[0] == L'\0') {
         return {};
     }
-    return (std::filesystem::path(appData) / "vantrel" / "backups").string();
+    return Utf8FromPath(std::filesystem::path(appData) / "vantrel" / "backups");
 }
 
 namespace detail {

@@ -102,23 +102,20 @@ Result<Decoded> Document::loadSection(const std::string& path) {
 }
 
 Result<void> Document::saveSection(const std::string& path) {
-    Result<void> saved = writeSectionCopy(path);
-    if (saved) {
-        m_changed = false;
-    }
-    return saved;
-}
-
-Result<void> Document::writeSectionCopy(const std::string& path) const {
-    // SectionLength stays far below the buffer's size; the bound only keeps a broken count
-    // from reading past it.
-    const std::size_t length = std::min<std::size_t>(sectionLength(), section.size());
     try {
-        WriteSectionFile(path, std::span<const std::uint8_t>(section.data(), length));
+        WriteSectionFile(path, sectionBytes());
     } catch (const Error& error) {
         return error;
     }
+    m_changed = false;
     return {};
+}
+
+std::span<const std::uint8_t> Document::sectionBytes() const {
+    // SectionLength stays far below the buffer's size; the bound only keeps a broken count
+    // from reading past it.
+    const std::size_t length = std::min<std::size_t>(sectionLength(), section.size());
+    return {section.data(), length};
 }
 
 Result<PutResult> Document::loadBmp(LogoSlot slot, const std::string& path) {

@@ -92,9 +92,8 @@ public:
     // "Save section": sectionLength() bytes of the section. A failed save leaves an existing
     // file as it was; a successful one clears changed().
     [[nodiscard]] Result<void> saveSection(const std::string& path);
-    // The same bytes written to `path` without counting as kept, for a copy the user did not
-    // ask for (the recovery file).
-    [[nodiscard]] Result<void> writeSectionCopy(const std::string& path) const;
+    // The bytes a save writes: the first sectionLength() of the section.
+    std::span<const std::uint8_t> sectionBytes() const;
 
     // "Load BMP" of a picture file into a slot; a failed load changes nothing.
     [[nodiscard]] Result<PutResult> loadBmp(LogoSlot slot, const std::string& path);

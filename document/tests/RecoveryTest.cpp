@@ -3,8 +3,11 @@
 // closes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "document/Recovery.h"
@@ -33,8 +36,8 @@ TEST(Document, ChangedSinceLastKept) {
         {"a section loaded", [&](Document& d) { ASSERT_TRUE(d.loadSection(file)); }, false},
         {"a logo put again", [&](Document& d) { (void)d.putLogo(kStartupSlot, logo); }, true},
         {"a failed load", [&](Document& d) { ASSERT_FALSE(d.loadSection(folder / "none")); }, true},
-        {"a copy that is not a save",
-         [&](Document& d) { ASSERT_TRUE(d.writeSectionCopy(folder / "copy.sec")); }, true},
+        {"a recovery file kept, which is no save",
+         [&](Document& d) { ASSERT_TRUE(KeepRecovery(d, folder / "recovery", kMorning)); }, true},
         {"a save", [&](Document& d) { ASSERT_TRUE(d.saveSection(folder / "saved.sec")); }, false},
         {"a picture put",
          [&](Document& d) { ASSERT_TRUE(d.putPicture(kStartupSlot, Picture::bitmap(4, 4))); },
@@ -87,6 +90,43 @@ TEST(Recovery, AFolderThatCannotBeMadeSaysWhy) {
     ASSERT_FALSE(kept);
     EXPECT_EQ(std::string(kept.error().what()).rfind("Cannot create file ", 0), 0u);
     EXPECT_FALSE(kept.error().details().empty());
+}
+
+// Windows closing in the same second each keep their own file; none replaces another's.
+TEST(Recovery, WindowsClosingAtOnceEachKeepTheirOwnFile) {
+    constexpr int kWriters = 6;
+    TempFolder data;
+    const std::string folder = data / "recovery";
+    for (int round = 0; round < 4; ++round) {
+        int start[2] = {};
+        ASSERT_EQ(::pipe(start), 0);
+        pid_t children[kWriters] = {};
+        for (int i = 0; i < kWriters; ++i) {
+            children[i] = ::fork();
+            ASSERT_GE(children[i], 0);
+            if (children[i] == 0) {
+                ::close(start[1]);
+                Document document;
+                (void)document.putLogo(kStartupSlot, Logo(4 * (round * kWriters + i + 1), 1));
+                char go = 0;
+                // Every writer starts at the same moment: when the parent closes the pipe.
+                (void)!::read(start[0], &go, 1);
+                ::_exit(KeepRecovery(document, folder, kMorning) ? 0 : 3);
+            }
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+    }
+    std::set<Bytes> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        kept.insert(ReadBytes(entry.path()));
+    }
+    EXPECT_EQ(kept.size(), 4u * kWriters);
 }
 
 }  // namespace
