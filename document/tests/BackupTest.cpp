@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -15,6 +14,8 @@
 
 #include "base/Error.h"
 #include "document/Backup.h"
+#include "tests/support/AtOnce.h"
+#include "tests/support/Environment.h"
 #include "tests/support/TempFolder.h"
 
 namespace vantrel::testing {
@@ -25,30 +26,12 @@ namespace fs = std::filesystem;
 // 2026-12-13 05:09:10 UTC.
 constexpr std::time_t kMorning = 1797138550;
 
-// Sets an environment variable for one scope (unset when `value` is nothing).
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
-        if (const char* old = getenv(name)) {
-            m_old = old;
-        }
-        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 class BackupTest : public ::testing::Test {
 protected:
     void SetUp() override { tzset(); }
     void TearDown() override { tzset(); }
 
-    ScopedEnv zone{"TZ", "UTC"};
+    ScopedEnvironment zone{"TZ", "UTC"};
     TempFolder data;
     const std::string folder = (data.path() / "vantrel" / "backups").string();
 };
@@ -65,9 +48,9 @@ TEST_F(BackupTest, FolderFollowsXdgDataHomeOrTheHomeFolder) {
         // A relative value is not a place to keep anything: it would depend on the working folder.
         {"relative/data", "/home/me/.local/share/vantrel/backups"},
     };
-    ScopedEnv home("HOME", "/home/me");
+    ScopedEnvironment home("HOME", "/home/me");
     for (const Case& c : cases) {
-        ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
+        ScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
         EXPECT_EQ(BackupFolder(), c.expected) << c.dataHome.value_or("(unset)");
     }
 }
@@ -84,7 +67,7 @@ TEST_F(BackupTest, NamesCarryTheLocalTimeAndANumberWhenTaken) {
     EXPECT_EQ(later, folder + "/01-03-20261213-051011.sec");
     EXPECT_EQ(ReadBytes(second), Bytes{2});
     {
-        ScopedEnv eastern("TZ", "UTC-2");
+        ScopedEnvironment eastern("TZ", "UTC-2");
         tzset();
         EXPECT_EQ(KeepBackup(folder, Bytes{5}, kMorning), folder + "/01-03-20261213-070910.sec");
     }
@@ -153,33 +136,13 @@ TEST_F(BackupTest, SimultaneousBackupsEachKeepTheirOwnFile) {
     constexpr int kRounds = 8;
     for (int round = 0; round < kRounds; ++round) {
         const std::string roundFolder = folder + std::to_string(round);
-        int start[2] = {};
-        ASSERT_EQ(::pipe(start), 0);
-        pid_t children[kWriters] = {};
-        for (int i = 0; i < kWriters; ++i) {
-            children[i] = ::fork();
-            ASSERT_GE(children[i], 0);
-            if (children[i] == 0) {
-                ::close(start[1]);
-                char go = 0;
-                // Every writer starts at the same moment: when the parent closes the pipe.
-                (void)!::read(start[0], &go, 1);
-                try {
-                    const std::string path = KeepBackup(
-                        roundFolder, Bytes{static_cast<std::uint8_t>(i + 1), 0}, kMorning);
-                    ::_exit(ReadBytes(path) == Bytes{static_cast<std::uint8_t>(i + 1), 0} ? 0 : 4);
-                } catch (...) {
-                    ::_exit(3);
-                }
-            }
-        }
-        ::close(start[0]);
-        ::close(start[1]);
-        for (const pid_t child : children) {
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        }
+        EXPECT_EQ(RunAtOnce(kWriters,
+                            [&](int i) {
+                                const Bytes entry{static_cast<std::uint8_t>(i + 1), 0};
+                                return ReadBytes(KeepBackup(roundFolder, entry, kMorning)) == entry;
+                            }),
+                  0)
+            << "round " << round;
         std::set<Bytes> kept;
         for (const auto& entry : fs::directory_iterator(roundFolder)) {
             kept.insert(ReadBytes(entry.path()));

@@ -3,15 +3,14 @@
 // folder often is: both are written there, and the paths returned name them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "base/FileIo.h"
 #include "document/Backup.h"
 #include "document/Recovery.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/Environment.h"
 #include "tests/support/TempFolder.h"
 
 namespace vantrel::testing {
@@ -22,43 +21,17 @@ namespace fs = std::filesystem;
 // 2026-12-13 05:09:10 UTC.
 constexpr std::time_t kMorning = 1797138550;
 
-// Points the variable that names the user's data folder at `folder` while it lives.
-class DataFolderVariable {
-public:
-    explicit DataFolderVariable(const fs::path& folder) {
-        if (const auto* old = Get()) {
-            m_old = old;
-        }
-        Set(folder.native().c_str());
-    }
-    DataFolderVariable(const DataFolderVariable&) = delete;
-    DataFolderVariable& operator=(const DataFolderVariable&) = delete;
-    ~DataFolderVariable() { Set(m_old ? m_old->c_str() : nullptr); }
-
-private:
 #ifdef _WIN32
-    static const wchar_t* Get() {
-        return _wgetenv(L"LOCALAPPDATA");
-    }
-    static void Set(const wchar_t* value) {
-        _wputenv_s(L"LOCALAPPDATA", value ? value : L"");
-    }
+constexpr const char* kDataFolderVariable = "LOCALAPPDATA";
 #else
-    static const char* Get() {
-        return std::getenv("XDG_DATA_HOME");
-    }
-    static void Set(const char* value) {
-        value ? setenv("XDG_DATA_HOME", value, 1) : unsetenv("XDG_DATA_HOME");
-    }
+constexpr const char* kDataFolderVariable = "XDG_DATA_HOME";
 #endif
-    std::optional<fs::path::string_type> m_old;
-};
 
 TEST(DataFolder, BackupsAndRecoveryFilesUnderANameThatIsNotAscii) {
     TempFolder temp;
     const fs::path data = temp.path() / PathFromUtf8("Jos\xC3\xA9 M\xC3\xBCller");
     fs::create_directory(data);
-    const DataFolderVariable variable(data);
+    const ScopedEnvironment variable(kDataFolderVariable, Utf8FromPath(data));
 
     const std::string backups = BackupFolder();
     EXPECT_EQ(PathFromUtf8(backups), data / "vantrel" / "backups");

@@ -3,14 +3,13 @@
 // closes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 #include <set>
 #include <string>
 
 #include "document/Recovery.h"
+#include "tests/support/AtOnce.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/TempFolder.h"
 
@@ -98,29 +97,15 @@ TEST(Recovery, WindowsClosingAtOnceEachKeepTheirOwnFile) {
     TempFolder data;
     const std::string folder = data / "recovery";
     for (int round = 0; round < 4; ++round) {
-        int start[2] = {};
-        ASSERT_EQ(::pipe(start), 0);
-        pid_t children[kWriters] = {};
-        for (int i = 0; i < kWriters; ++i) {
-            children[i] = ::fork();
-            ASSERT_GE(children[i], 0);
-            if (children[i] == 0) {
-                ::close(start[1]);
-                Document document;
-                (void)document.putLogo(kStartupSlot, Logo(4 * (round * kWriters + i + 1), 1));
-                char go = 0;
-                // Every writer starts at the same moment: when the parent closes the pipe.
-                (void)!::read(start[0], &go, 1);
-                ::_exit(KeepRecovery(document, folder, kMorning) ? 0 : 3);
-            }
-        }
-        ::close(start[0]);
-        ::close(start[1]);
-        for (const pid_t child : children) {
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        }
+        EXPECT_EQ(RunAtOnce(kWriters,
+                            [&](int i) {
+                                Document document;
+                                (void)document.putLogo(kStartupSlot,
+                                                       Logo(4 * (round * kWriters + i + 1), 1));
+                                return bool(KeepRecovery(document, folder, kMorning));
+                            }),
+                  0)
+            << "round " << round;
     }
     std::set<Bytes> kept;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 
+#include "tests/support/AtOnce.h"
 #include "tests/support/TempFolder.h"
 
 namespace gbp::ports {
@@ -162,33 +161,15 @@ TEST_F(PortMapTest, SimultaneousSettersAllKeepTheirPort) {
     constexpr int kRounds = 10;
     for (int round = 0; round < kRounds; ++round) {
         fs::remove_all(file().parent_path());
-        int start[2] = {};
-        ASSERT_EQ(::pipe(start), 0);
-        std::vector<pid_t> children;
-        for (int port = kFirstPort; port <= kLastPort; ++port) {
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                ::close(start[1]);
-                char go = 0;
-                // Every setter starts at the same moment: when the parent closes the pipe.
-                (void)!::read(start[0], &go, 1);
-                try {
-                    SetPort(port, "/tmp/gbp-com" + std::to_string(port), file());
-                    ::_exit(0);
-                } catch (...) {
-                    ::_exit(3);
-                }
-            }
-            children.push_back(child);
-        }
-        ::close(start[0]);
-        ::close(start[1]);
-        for (const pid_t child : children) {
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        }
+        EXPECT_EQ(vantrel::testing::RunAtOnce(
+                      kLastPort - kFirstPort + 1,
+                      [&](int i) {
+                          const int port = kFirstPort + i;
+                          SetPort(port, "/tmp/gbp-com" + std::to_string(port), file());
+                          return true;
+                      }),
+                  0)
+            << "round " << round;
         for (const Mapping& mapping : MapPorts(file())) {
             EXPECT_EQ(mapping.device, "/tmp/gbp-com" + std::to_string(mapping.port))
                 << "round " << round;
