@@ -9,6 +9,7 @@
 
 #include "paint/LogoCanvas.h"
 #include "win32/FormPainter.h"
+#include "win32/WindowObject.h"
 
 namespace vantrel::win32 {
 namespace {
@@ -212,14 +213,8 @@ LRESULT Editor::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK Editor::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* editor =
-            static_cast<Editor*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        editor->m_window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(editor));
-    }
-    auto* editor = reinterpret_cast<Editor*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (editor == nullptr || editor->m_window != window) {
+    auto* editor = WindowObject(window, message, lParam, &Editor::m_window);
+    if (editor == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
     LRESULT result = 0;

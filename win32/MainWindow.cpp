@@ -9,6 +9,7 @@
 #include "editor/SectionFiles.h"
 #include "editor/Transfer.h"
 #include "win32/Text.h"
+#include "win32/WindowObject.h"
 
 namespace vantrel::win32 {
 namespace {
@@ -367,14 +368,8 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto* form = static_cast<TForm1*>(creation->lpCreateParams);
-        form->m_window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (form == nullptr || form->m_window != window) {
+    auto* form = WindowObject(window, message, lParam, &TForm1::m_window);
+    if (form == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
     // The click handlers have their guard already; this one catches what else could throw
